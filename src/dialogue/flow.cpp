@@ -1,0 +1,149 @@
+#include "dialogue/flow.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "dialogue/integer_value.hpp"
+#include "dialogue/program_values.hpp"
+#include "dialogue/screen_areas.hpp"
+#include "pagination/source.hpp"
+#include "pagination/splitter.hpp"
+#include "runtime/console.hpp"
+#include "runtime/failure.hpp"
+#include "runtime/textfile.hpp"
+
+namespace flow {
+namespace {
+
+constexpr std::int16_t default_lines_per_page = 75;
+constexpr std::int16_t default_max_line_chars = 72;
+constexpr std::int16_t shortest_max_line_chars = 25;
+
+constexpr int black = 0;
+constexpr int cyan = 3;
+constexpr int light_grey = 7;
+constexpr int light_green = 10;
+constexpr int light_magenta = 13;
+constexpr int yellow = 14;
+
+constexpr std::array<std::string_view, 9> help_text = {
+    "       This program splits an ASCII file into pages, appending a",
+    "    (con't on page .) and prefacing a (con't from page .) to each",
+    "    page.",
+    "",
+    "       It also replaces blank lines with three spaces, and notes",
+    "    whether a line is longer than the number of characters you specify.",
+    "    However, it does not edit those lines.  You have to do it yourself.",
+    "",
+    "       The pages are output as page[n].txt",
+};
+
+void show_title_screen() {
+  console::move_cursor(3, 30);
+  console::set_colour(yellow);
+  console::print_text("SHEAFWORK");
+  console::end_line();
+  console::end_line();
+  console::set_colour(light_green);
+  for (std::string_view line : help_text) {
+    console::print_text(line);
+    console::end_line();
+  }
+  screen_areas::pause_for_key();
+  console::clear_screen();
+}
+
+// Asks for the source until one opens. Gives false when the answer is empty.
+bool ask_source_name() {
+  for (;;) {
+    screen_areas::clear_to_line_end(5, 10);
+    console::set_colour(light_magenta);
+    program.source_name = console::read_line("Name of file to be paginated ");
+    if (program.source_name.empty()) return false;
+    if (source::open_source()) return true;
+  }
+}
+
+void ask_view_output() {
+  console::move_cursor(7, 10);
+  console::print_text("Do you want to view the output ? [n/Y] ");
+  program.response = console::read_key();
+  // The capital Y in the prompt marks yes as the default, so Enter chooses it too.
+  const bool yes = program.response == "Y" || program.response == "y" || program.response == "\r";
+  program.view_output = yes ? 1 : 0;
+}
+
+void ask_lines_per_page() {
+  for (;;) {
+    screen_areas::clear_area(9, 10);
+    program.response = console::read_line("Number of lines per page [75] ");
+    if (program.response.empty()) {
+      program.lines_per_page = default_lines_per_page;
+      return;
+    }
+    program.lines_per_page = integer_value(program.response, errors::position::lines_per_page_answer);
+    if (program.lines_per_page != 0) return;
+    screen_areas::notice_invalid_response();
+  }
+}
+
+void ask_max_line_chars() {
+  for (;;) {
+    screen_areas::clear_area(11, 10);
+    console::print_text("Maximum number of characters per line [72] ");
+    program.response = console::read_line();
+    if (program.response.empty()) {
+      program.max_line_chars = default_max_line_chars;
+      return;
+    }
+    program.max_line_chars = integer_value(program.response, errors::position::max_line_chars_answer);
+    if (program.max_line_chars >= shortest_max_line_chars) return;
+    screen_areas::notice_invalid_response();
+  }
+}
+
+void show_summary() {
+  console::end_line();
+  console::set_colour(yellow);
+  console::print_text("   The original text had");
+  console::print_number(program.lines_read);
+  console::print_text("lines.");
+  console::end_line();
+  console::print_text("   There now are");
+  console::print_number(program.page_number);
+  console::print_text("pages.");
+  console::end_line();
+  screen_areas::pause_for_key();
+}
+
+}  // namespace
+
+int run() {
+  console::clear_screen();
+  try {
+    program.blank_substitute = "   ";
+    program.notice_indent = "     ";
+    program.page_number = 1;
+    console::set_colour(light_green, black, cyan);
+    show_title_screen();
+    if (!ask_source_name()) return finish();
+    ask_view_output();
+    ask_lines_per_page();
+    ask_max_line_chars();
+    splitter::split_source();
+    show_summary();
+    return finish();
+  } catch (const errors::failure& failed) {
+    return source::stop_with_report(failed);
+  }
+}
+
+int finish() {
+  textfile::close_all_files(errors::position::close_at_finish);
+  console::set_colour(light_grey, black, black);
+  console::clear_screen();
+  return 0;
+}
+
+}  // namespace flow

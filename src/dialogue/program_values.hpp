@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The settings, counters and strings that the dialogue, the splitting and the notices share.
+// One instance lives for the whole run; a retry after a missing file keeps it as it is.
+namespace flow {
+
+struct program_values {
+  std::string source_name;  // as typed
+  std::string response;     // the last answer or key read
+  std::int16_t view_output = 0;
+  std::int16_t lines_per_page = 0;
+  std::int16_t max_line_chars = 0;
+  std::int16_t page_number = 0;
+  std::int16_t lines_read = 0;
+  std::int16_t page_line_count = 0;
+  std::int16_t line_length = 0;
+  std::string current_line;
+  std::string blank_substitute;
+  std::string notice_indent;
+};
+
+inline program_values program;
+
+}  // namespace flow

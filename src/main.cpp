@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <string_view>
+
+#include "dialogue/flow.hpp"
+#include "runtime/console.hpp"
+#include "runtime/interrupt.hpp"
+#include "runtime/terminal.hpp"
+#include "runtime/textfile.hpp"
+#include "version.hpp"
+
+namespace {
+
+constexpr int usage_status = 2;
+constexpr int no_terminal_status = 1;
+
+void print_help(std::FILE* to) {
+  std::fputs(
+      "Usage: sheafwork\n"
+      "Splits a text file into the page files PAGE1.TXT, PAGE2.TXT, ... in the current\n"
+      "directory. The program asks for the file's name, whether to show what it writes,\n"
+      "the lines per page [75] and the characters per line [72] on the terminal it runs in.\n"
+      "\n"
+      "  --help     show this text and exit\n"
+      "  --version  show the version and exit\n",
+      to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string_view option = argv[1];
+    if (argc == 2 && option == "--help") {
+      print_help(stdout);
+      return 0;
+    }
+    if (argc == 2 && option == "--version") {
+      std::printf("sheafwork %s\n", version::text);
+      return 0;
+    }
+    print_help(stderr);
+    return usage_status;
+  }
+
+  interrupt::install();
+  if (const auto why = terminal::open(); !why.empty()) {
+    std::fprintf(stderr, "sheafwork: %s\n", why.c_str());
+    return no_terminal_status;
+  }
+  int status = 0;
+  try {
+    status = flow::run();
+  } catch (const interrupt::interrupted& stop) {
+    textfile::close_all_quietly();
+    status = 128 + stop.signal;
+  }
+  terminal::close(console::now.shown);
+  return status;
+}

@@ -1,0 +1,51 @@
+#include "pagination/source.hpp"
+
+#include <string>
+
+#include "dialogue/program_values.hpp"
+#include "dialogue/screen_areas.hpp"
+#include "runtime/console.hpp"
+#include "runtime/textfile.hpp"
+
+namespace source {
+namespace {
+
+constexpr int source_file = 1;
+constexpr int yellow = 14;
+constexpr int light_grey = 7;
+constexpr int black = 0;
+constexpr int no_such_file = 53;
+
+}  // namespace
+
+bool open_source() {
+  try {
+    textfile::open_for_reading(source_file, flow::program.source_name, errors::position::open_source);
+    return true;
+  } catch (const errors::failure& failed) {
+    if (failed.error_number != no_such_file) throw;
+  }
+  notice_not_found();
+  return false;
+}
+
+void notice_not_found() {
+  console::move_cursor(21, 10);
+  console::set_colour(yellow);
+  console::print_text(flow::program.source_name);
+  console::print_text(" not found.");
+  console::end_line();
+  screen_areas::pause_for_key();
+}
+
+int stop_with_report(const errors::failure& failed) {
+  console::set_colour(light_grey, black);
+  console::end_line();
+  console::print_text("Error " + std::to_string(failed.error_number) + " at pgm-ctr: " +
+                      std::to_string(failed.error_position));
+  textfile::close_all_quietly();
+  // A run that ended in a report failed, and says so to whoever started it.
+  return 1;
+}
+
+}  // namespace source

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Copies the open source into the page files PAGE1.TXT, PAGE2.TXT, ... with the continued-on
+// and continued-from notes, three blanks for each empty line and a notice for each line over
+// the maximum.
+namespace splitter {
+
+// Runs the whole split; on return every file is closed, and lines_read and page_number hold
+// the summary's two figures.
+void split_source();
+
+// Ends the current page with its continued-on note and starts the next with its
+// continued-from note.
+void page_break();
+
+void open_page_file();
+
+// Set current_line to the note for the current page number.
+void continued_on_note();
+void continued_from_note();
+
+// The bare decimal digits of n.
+std::string number_text(int n);
+
+}  // namespace splitter

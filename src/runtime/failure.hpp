@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+// A failure stops the step that raised it at once and travels, as an exception, to the one
+// dispatch in the dialogue's flow. It carries what failed and the fixed place that failed.
+namespace errors {
+
+struct failure {
+  int error_number;    // 1-255
+  int error_position;  // the place in the program, from the list below
+};
+
+// Every place in the program that can fail, each with its own fixed number. A number belongs
+// to the place, not to the route that led there: opening a page file fails with the same
+// position for page 1 and for page 900.
+enum class position : int {
+  // dialogue
+  lines_per_page_answer = 1,  // the answer taken as an integer
+  max_line_chars_answer = 2,
+  close_at_finish = 3,        // closing what is still open when the program ends
+
+  // source opening
+  open_source = 10,
+
+  // page splitting
+  open_page_file = 20,
+  end_of_source_test = 21,
+  read_source_line = 22,
+  count_source_line = 23,      // lines read + 1
+  write_source_line = 24,
+  count_page_line = 25,        // lines on the page + 1
+  line_excess = 26,            // line length - maximum
+  next_page_in_note = 27,      // the page number named by the continued-on note
+  write_continued_on = 28,
+  close_page_file = 29,
+  next_page_number = 30,
+  previous_page_in_note = 31,  // the page number named by the continued-from note
+  write_continued_from = 32,
+  close_at_end_of_split = 33,
+
+  // console arguments (the program's own calls never reach these)
+  set_colour = 40,
+  move_cursor = 41,
+  repeat_char = 42,
+};
+
+[[noreturn]] void raise(int error_number, position at);
+
+// The program's integers are 16-bit: a result outside -32768..32767 is failure 6, and the
+// variable it was meant for keeps its old value.
+std::int16_t checked_sum(int a, int b, position at);
+
+}  // namespace errors

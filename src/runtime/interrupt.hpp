@@ -1,0 +1,22 @@
+#pragma once
+
+// Ctrl+C, SIGTERM and SIGHUP end the program cleanly. The handlers only note the signal; the
+// program notices it where it waits or works (key waits, file reads and writes) and unwinds
+// with `interrupted`, so that files are closed and the terminal restored on the way out.
+namespace interrupt {
+
+struct interrupted {
+  int signal;
+};
+
+// Installs the handlers. Done before the terminal is opened, so that no library puts its own
+// handler in their place.
+void install();
+
+// Throws interrupted if a signal has arrived.
+void check();
+
+// Notes a signal as if it had arrived (the terminal going away is taken as a hangup).
+void note(int signal);
+
+}  // namespace interrupt

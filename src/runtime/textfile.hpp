@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/failure.hpp"
+
+// Text files named by a file number: 1 is the source, 2 the page file being written. Every
+// operation either completes or raises its failure with the position of the caller's place.
+//
+// Lines: CR ends a line and one LF straight after it belongs to that end; the byte 0x1A ends
+// the data and is never consumed; every other byte, LF included, is part of the line. Written
+// lines get CR LF and nothing else; nothing is held back.
+namespace textfile {
+
+// The longest line a string may hold.
+inline constexpr std::size_t longest_line = 32750;
+
+// Opens an existing file for reading; a missing one is not created (53).
+void open_for_reading(int file_number, std::string_view name, errors::position at);
+
+// Opens an existing file and cuts it to length 0, or creates a missing one.
+void open_for_writing(int file_number, std::string_view name, errors::position at);
+
+// Reads the next line into `line`, without its line end, reusing the text's storage.
+void read_text_line(int file_number, std::string& line, errors::position at);
+
+// -1 when no data is left, else 0.
+int at_end_of_file(int file_number, errors::position at);
+
+// Writes the text and CR LF in one piece.
+void write_text_line(int file_number, std::string_view text, errors::position at);
+
+// Closes the file; a number that is not open is ignored.
+void close_file(int file_number, errors::position at);
+
+// Closes every open file, the most recently opened first; stops at the first failure.
+void close_all_files(errors::position at);
+
+// Closes every open file and ignores any failure: for the way out after a report or an
+// interrupt.
+void close_all_quietly();
+
+}  // namespace textfile

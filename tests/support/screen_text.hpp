@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "runtime/terminal.hpp"
+
+// Reading the cell model in tests.
+namespace screen_text {
+
+// The characters of the row's columns first..last, 1-based and inclusive.
+std::string row(const terminal::screen& shown, int row, int first = 1, int last = terminal::columns);
+
+// The row without its trailing blanks.
+std::string trimmed_row(const terminal::screen& shown, int row);
+
+// All 25 rows, trailing blanks dropped, each followed by a line feed: a screen dump to compare
+// with an expected screen.
+std::string dump(const terminal::screen& shown);
+
+}  // namespace screen_text

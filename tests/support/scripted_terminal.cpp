@@ -1,0 +1,44 @@
+#include "support/scripted_terminal.hpp"
+
+namespace scripted {
+
+void reset() {
+  keys.clear();
+  last_drawn = {};
+  draws = 0;
+  key_waits = 0;
+  closed = false;
+}
+
+void type(std::string_view text) {
+  for (char c : text) keys.push_back(static_cast<unsigned char>(c));
+}
+
+void press(int key) { keys.push_back(key); }
+
+}  // namespace scripted
+
+namespace terminal {
+
+std::string open() { return {}; }
+
+void draw(const screen& shown) {
+  scripted::last_drawn = shown;
+  ++scripted::draws;
+}
+
+int next_key(const screen& shown) {
+  draw(shown);
+  ++scripted::key_waits;
+  if (scripted::keys.empty()) throw scripted::script_exhausted{};
+  const int key = scripted::keys.front();
+  scripted::keys.pop_front();
+  return key;
+}
+
+void close(const screen& shown) {
+  draw(shown);
+  scripted::closed = true;
+}
+
+}  // namespace terminal
