@@ -231,4 +231,12 @@ TEST_F(flow_test, viewing_echoes_what_is_written_before_the_summary) {
   EXPECT_EQ(summary.at(14, 6).foreground, 7);
 }
 
+TEST_F(flow_test, source_that_is_also_a_page_file_is_never_emptied) {
+  write_bytes("PAGE2.TXT", "one\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(run_with(" page2.txt\rn2\r\r"), 1);
+  EXPECT_EQ(trimmed_row(console::now.shown, 13), "Error 70 at pgm-ctr: 20");
+  EXPECT_EQ(file_bytes("PAGE2.TXT"), "one\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), "one\r\ntwo\r\n     (con't on page 2)\r\n");
+}
+
 }  // namespace
