@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,7 @@ TEST_P(page_layout, pages_hold_their_lines_and_notes_byte_for_byte) {
 std::vector<layout_case> layout_cases() {
   std::vector<layout_case> cases;
   for (int l : {75, 3, 2}) {
-    for (int n : {0, 1, l - 1, l, l + 1, 2 * l - 2, 2 * l - 1, 2 * l, 3 * l + 1})
-      if (n >= 0) cases.push_back({l, n});
+    for (int n : std::set<int>{0, 1, l - 1, l, l + 1, 2 * l - 2, 2 * l - 1, 2 * l, 3 * l + 1}) cases.push_back({l, n});
   }
   for (int l : {1, -5})
     for (int n : {0, 1, 3}) cases.push_back({l, n});
