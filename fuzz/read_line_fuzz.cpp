@@ -1,0 +1,97 @@
+// Any source bytes, read line by line until the end test says no data is left: the lines put
+// back together with their line ends give the bytes up to the first 0x1A, and no line holds
+// more than the longest a string may. The source is read in blocks, so the fuzzer's lengths
+// put every byte at every place in a block.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "runtime/failure.hpp"
+#include "runtime/textfile.hpp"
+
+namespace {
+
+constexpr int source_file = 1;
+// Already in capitals, so that the name reaches the file system as written.
+constexpr const char* source_name = "LINES.TXT";
+constexpr auto at = errors::position::read_source_line;
+constexpr int line_too_long = 15;
+constexpr int no_data_left = 62;
+
+std::string work_dir;
+
+void remove_work_dir() {
+  std::remove((work_dir + "/" + source_name).c_str());
+  rmdir(work_dir.c_str());
+}
+
+void write_source(const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(source_name, "wb");
+  if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
+}
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+// Where the line that starts at `from` ends: at a CR, at the end of the data, or nowhere
+// sooner than its length.
+std::size_t line_end(std::string_view data, std::size_t from) {
+  const std::size_t cr = data.find('\r', from);
+  return cr == std::string_view::npos ? data.size() : cr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char name[] = "/tmp/sheafwork-read-line-XXXXXX";
+  if (mkdtemp(name) == nullptr || chdir(name) != 0) std::abort();
+  work_dir = name;
+  std::atexit(remove_work_dir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(bytes), size);
+  const std::string_view data = input.substr(0, input.find('\x1a'));
+  write_source(bytes, size);
+
+  textfile::open_for_reading(source_file, source_name, errors::position::open_source);
+  std::string line;
+  std::size_t consumed = 0;  // how much of `data` the lines so far and their ends account for
+  while (textfile::at_end_of_file(source_file, errors::position::end_of_source_test) == 0) {
+    check(consumed < data.size());
+    const std::size_t end = line_end(data, consumed);
+    try {
+      textfile::read_text_line(source_file, line, at);
+    } catch (const errors::failure& failed) {
+      check(failed.error_number == line_too_long && failed.error_position == static_cast<int>(at));
+      check(end - consumed > textfile::longest_line);
+      textfile::close_file(source_file, errors::position::close_at_end_of_split);
+      return 0;
+    }
+    check(line.size() <= textfile::longest_line);
+    check(data.substr(consumed, line.size()) == line);
+    consumed += line.size();
+    check(consumed == end);
+    if (consumed < data.size()) {
+      ++consumed;  // the CR
+      if (consumed < data.size() && data[consumed] == '\n') ++consumed;
+    }
+  }
+  check(consumed == data.size());
+  // Past the end there is no empty line to be had, only failure 62.
+  try {
+    textfile::read_text_line(source_file, line, at);
+    check(false);
+  } catch (const errors::failure& failed) {
+    check(failed.error_number == no_data_left);
+  }
+  textfile::close_file(source_file, errors::position::close_at_end_of_split);
+  return 0;
+}
