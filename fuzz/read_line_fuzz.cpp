@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/failure.hpp"
@@ -17,21 +18,22 @@
 namespace {
 
 constexpr int source_file = 1;
-// Already in capitals, so that the name reaches the file system as written.
-constexpr const char* source_name = "LINES.TXT";
 constexpr auto at = errors::position::read_source_line;
 constexpr int line_too_long = 15;
 constexpr int no_data_left = 62;
 
+// The fuzzer keeps its corpus under relative names, so the source lives at a full path: in
+// capitals but for "/tmp", which the names' folding raises and their look-up finds again.
 std::string work_dir;
+std::string source_name;
 
 void remove_work_dir() {
-  std::remove((work_dir + "/" + source_name).c_str());
+  std::remove(source_name.c_str());
   rmdir(work_dir.c_str());
 }
 
 void write_source(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(source_name, "wb");
+  std::FILE* file = std::fopen(source_name.c_str(), "wb");
   if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
 }
 
@@ -49,9 +51,9 @@ std::size_t line_end(std::string_view data, std::size_t from) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char name[] = "/tmp/sheafwork-read-line-XXXXXX";
-  if (mkdtemp(name) == nullptr || chdir(name) != 0) std::abort();
-  work_dir = name;
+  work_dir = "/tmp/SHEAFWORK-READ-LINE-" + std::to_string(getpid());
+  if (mkdir(work_dir.c_str(), 0700) != 0) std::abort();
+  source_name = work_dir + "/LINES.TXT";
   std::atexit(remove_work_dir);
   return 0;
 }
