@@ -1,0 +1,26 @@
+set -euo pipefail
+# A disk that fills in the middle of a page: the report names error 61, the run fails, and the
+# page files hold every line written before it, whole, with no half line after them.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/faults.sh"
+
+if ! mount -t tmpfs -o size=64k sheafwork-full "$dir/work" 2>/dev/null; then
+  echo "SKIP: no small disk can be mounted here (mounting needs root)"
+  exit 0
+fi
+# The pane's shell lives in the small disk until its server ends; lazily, so that it need not
+# have gone yet.
+trap 'tmux_ kill-server 2>/dev/null || true; umount -l "$dir/work"; cleanup' EXIT
+
+# Some 110 KB of lines of many lengths, and pages of some 23 KB, so that the disk fills in
+# the middle of a page and inside a line, not between two.
+source_lines 2500 >"$dir/SOURCE.TXT"
+expected_pages "$dir/SOURCE.TXT" 500 "$dir/expected"
+
+start_program
+answer_dialogue ../SOURCE.TXT n 500 ""
+wait_for_text "Error 61 at pgm-ctr: "
+expect_status 1
+expect_pages_prefix_of "$dir/expected"
+(($(pages_written | wc -l) > 1)) || fail "the disk was full before page 2"
+echo PASS

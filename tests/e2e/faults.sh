@@ -1,0 +1,138 @@
+# Shared by the fault tests, sourced after lib.sh: the dialogue answered in one go, the
+# program's pid, sources made to measure and the checks every fault must pass on the page
+# files: each one whole, ending in CR LF, and no more than a prefix of what it should hold.
+
+real_prog=$prog
+# The program is started through a wrapper that leaves its pid in $dir/pid before it becomes
+# the program, so that a test can signal it and watch it end.
+cat >"$dir/with_pid.sh" <<EOF
+#!/bin/sh
+echo \$\$ >"$dir/pid.new" && mv "$dir/pid.new" "$dir/pid"
+exec "$real_prog" "\$@"
+EOF
+chmod +x "$dir/with_pid.sh"
+prog=$dir/with_pid.sh
+
+start_with_pid() {
+  rm -f "$dir/pid"
+  start_program "$@"
+}
+
+program_pid() {
+  wait_until "the program's pid" test -s "$dir/pid"
+  cat "$dir/pid"
+}
+
+# The title's pause, then the four answers: the source's name, the view key (y or n), and the
+# lines per page and longest line, where "" takes the default.
+answer_dialogue() {
+  local name=$1 view=$2 lines=$3 longest=$4
+  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  send_keys Enter
+  wait_for_text_at 5 10 "Name of file to be paginated "
+  type_text "$name"
+  send_keys Enter
+  wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
+  type_text "$view"
+  wait_for_text_at 9 10 "Number of lines per page [75] "
+  [[ -z $lines ]] || type_text "$lines"
+  send_keys Enter
+  wait_for_text_at 11 10 "Maximum number of characters per line [72] "
+  [[ -z $longest ]] || type_text "$longest"
+  send_keys Enter
+}
+
+# count numbered lines of 20 to 69 characters, each ended by CR LF; with a third argument,
+# that line instead is 80 characters long.
+source_lines() {
+  awk -v count="$1" -v long="${2:-0}" 'BEGIN {
+    for (i = 1; i <= count; i++) {
+      line = sprintf("line %05d ", i)
+      length_wanted = i == long ? 80 : 20 + (i * 37) % 50
+      while (length(line) < length_wanted) line = line "abcdefghij"
+      printf "%s\r\n", substr(line, 1, length_wanted)
+    }
+  }'
+}
+
+# The byte offset at which source line n starts.
+line_offset() {
+  head -n $(($2 - 1)) "$1" | wc -c
+}
+
+# Writes the page files a whole split of the source should give into the directory, for lines
+# per page of 2 or more and a source with no empty line.
+expected_pages() {
+  local source=$1 lines_per_page=$2 into=$3
+  mkdir -p "$into"
+  tr -d '\r' <"$source" | awk -v per_page="$lines_per_page" -v into="$into" '
+    BEGIN { page = 1; file = into "/PAGE1.TXT"; printf "" >file }
+    {
+      printf "%s\r\n", $0 >file
+      if (++on_page >= per_page) {
+        printf "     (con'"'"'t on page %d)\r\n", page + 1 >file
+        close(file)
+        page++
+        file = into "/PAGE" page ".TXT"
+        printf "     (con'"'"'t from page %d)\r\n", page - 1 >file
+        on_page = 1
+      }
+    }'
+}
+
+ends_whole() {
+  local file=$1
+  [[ ! -s $file || $(tail -c 2 "$file" | od -An -tx1 | tr -d ' \n') == 0d0a ]]
+}
+
+# Every page file in the work directory is empty or ends in CR LF.
+expect_pages_whole() {
+  local file
+  for file in "$dir"/work/PAGE*.TXT; do
+    [[ -e $file ]] || continue
+    ends_whole "$file" || fail "$(basename "$file") ends in half a line: $(tail -c 40 "$file" | od -An -c | tr -s ' ')"
+  done
+}
+
+# The page files written, in page order.
+pages_written() {
+  ls "$dir/work" | grep -E '^PAGE[0-9]+\.TXT$' | sort -k1.5n
+}
+
+# Every page written equals the expected one, except that the last may stop early at the end
+# of a line.
+expect_pages_prefix_of() {
+  local expected=$1 pages last page size
+  pages=$(pages_written)
+  [[ -n $pages ]] || fail "no page file was written"
+  last=$(tail -n 1 <<<"$pages")
+  for page in $pages; do
+    [[ -e $expected/$page ]] || fail "$page is more than the source should give"
+    if [[ $page == "$last" ]]; then
+      size=$(stat -c %s "$dir/work/$page")
+      cmp -s -n "$size" "$dir/work/$page" "$expected/$page" || fail "$page is not what the source gives"
+    else
+      cmp -s "$dir/work/$page" "$expected/$page" || fail "$page, not the last one, is not complete"
+    fi
+  done
+  expect_pages_whole
+}
+
+expect_pages_equal_to() {
+  local expected=$1
+  [[ $(pages_written) == $(ls "$expected" | sort -k1.5n) ]] ||
+    fail "pages written: $(pages_written | tr '\n' ' '), expected: $(ls "$expected" | sort -k1.5n | tr '\n' ' ')"
+  local page
+  for page in $(pages_written); do
+    cmp -s "$dir/work/$page" "$expected/$page" || fail "$page is not what the source gives"
+  done
+}
+
+# The terminal modes the shell finds after the program, written by after_program.
+keep_terminal_modes='stty -a >"'"$dir"'/stty"'
+expect_terminal_restored() {
+  local modes
+  modes=$(cat "$dir/stty")
+  [[ " $modes " == *" echo "* ]] || fail "echo is off after the program: $modes"
+  [[ " $modes " == *" icanon "* ]] || fail "line mode is off after the program: $modes"
+}

@@ -1,0 +1,47 @@
+set -euo pipefail
+# The source cut short while it is being read, here while a long-line notice holds the split:
+# the split goes on with what is left and ends normally, as if the source had always been that
+# long, with no hang, no report and every page whole.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/faults.sh"
+
+source_lines 300 5 >"$dir/work/SOURCE.TXT"
+cp "$dir/work/SOURCE.TXT" "$dir/whole.txt"
+
+# Cut inside line 150, beyond what the reader has taken by the notice for line 5: the
+# split sees 149 lines and 7 characters of the 150th, on three pages.
+cut_at=$(($(line_offset "$dir/whole.txt" 150) + 7))
+head -c "$cut_at" "$dir/whole.txt" >"$dir/cut.txt"
+printf '\r\n' >>"$dir/cut.txt"
+expected_pages "$dir/cut.txt" 75 "$dir/expected"
+
+start_program
+answer_dialogue SOURCE.TXT y "" ""
+wait_for_text "     Line 5 is 8 too long."
+wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+truncate -s "$cut_at" "$dir/work/SOURCE.TXT"
+send_keys Enter
+wait_for_text "   The original text had 150 lines."
+expect_text_at 23 40 "Press  <ENTER>  to continue "
+shows_text "   There now are 3 pages." || fail "the summary does not count 3 pages"
+send_keys Enter
+expect_status 0
+expect_pages_equal_to "$dir/expected"
+
+# Cut to nothing: what the reader already holds is all there is.
+rm -f "$dir"/work/PAGE*.TXT
+cp "$dir/whole.txt" "$dir/work/SOURCE.TXT"
+start_program
+answer_dialogue SOURCE.TXT y "" ""
+wait_for_text "     Line 5 is 8 too long."
+wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+truncate -s 0 "$dir/work/SOURCE.TXT"
+send_keys Enter
+wait_for_text "   The original text had"
+lines_left=$(screen_text | sed -n 's/^   The original text had \([0-9]*\) lines\. *$/\1/p')
+[[ -n $lines_left ]] && ((lines_left >= 5 && lines_left < 300)) ||
+  fail "the summary counts \"$lines_left\" lines, not between 5 and 299"
+send_keys Enter
+expect_status 0
+expect_pages_whole
+echo PASS
