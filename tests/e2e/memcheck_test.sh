@@ -1,0 +1,60 @@
+set -euo pipefail
+# valgrind's memcheck over one whole split, long-line notice and summary included, and over
+# one run-time error report: no invalid access and no memory definitely lost. Curses keeps
+# some memory to the end on purpose; that is still reachable and not counted.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/faults.sh"
+
+command -v valgrind >/dev/null || fail "valgrind is not installed"
+found_errors=99
+cat >"$dir/memcheck.sh" <<EOF
+#!/bin/sh
+exec valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite \
+  --error-exitcode=$found_errors --log-file="$dir/memcheck.log" "$real_prog" "\$@"
+EOF
+chmod +x "$dir/memcheck.sh"
+prog=$dir/memcheck.sh
+# The program starts and draws many times slower under valgrind.
+polls=1200
+
+expect_clean_memcheck() {
+  local status
+  wait_for_status
+  status=$(exit_status)
+  [[ -e $dir/memcheck.log ]] || fail "the program did not run under valgrind"
+  [[ $status != "$found_errors" ]] || fail "memcheck found errors: $(cat "$dir/memcheck.log")"
+  [[ $status == "$1" ]] || fail "exit status $status, expected $1 (stderr: $(cat "$dir/stderr"))"
+}
+
+# A split of 200 lines, one of them empty and one too long, viewed, into three pages.
+{
+  source_lines 80 40
+  printf '\r\n'
+  source_lines 119 | sed 's/^line /more /'
+} >"$dir/work/SOURCE.TXT"
+start_program
+answer_dialogue SOURCE.TXT y "" ""
+wait_for_text "     Line 40 is 8 too long."
+wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+send_keys Enter
+wait_for_text "   The original text had 200 lines."
+shows_text "   There now are 3 pages." || fail "the summary does not count 3 pages"
+send_keys Enter
+expect_clean_memcheck 0
+rm "$dir/memcheck.log"
+
+# A report: an answer too large for 16 bits.
+start_program
+wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+send_keys Enter
+wait_for_text_at 5 10 "Name of file to be paginated "
+type_text SOURCE.TXT
+send_keys Enter
+wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
+type_text n
+wait_for_text_at 9 10 "Number of lines per page [75] "
+type_text 40000
+send_keys Enter
+wait_for_text "Error 6 at pgm-ctr: 1"
+expect_clean_memcheck 1
+echo PASS
