@@ -1,1 +1,242 @@
+#include "dialogue/flow.hpp"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialogue/program_values.hpp"
+#include "runtime/console.hpp"
+#include "runtime/textfile.hpp"
+#include "support/screen_text.hpp"
+#include "support/scripted_terminal.hpp"
+#include "support/work_dir.hpp"
+
+namespace {
+
+using screen_text::dump;
+using screen_text::trimmed_row;
+
+constexpr int enter = 13;
+
+std::string at_column(int column, const std::string& text) {
+  return std::string(static_cast<std::size_t>(column - 1), ' ') + text;
+}
+
+// Expected screens are written as their rows; unlisted rows are empty.
+std::string screen_of(const std::vector<std::pair<int, std::string>>& rows) {
+  std::vector<std::string> all(terminal::rows);
+  for (const auto& [r, text] : rows) all[static_cast<std::size_t>(r - 1)] = text;
+  std::string text;
+  for (const auto& line : all) text += line + '\n';
+  return text;
+}
+
+const std::string pause_row = at_column(40, "Press  <ENTER>  to continue");
+
+class flow_test : public testing::Test {
+ protected:
+  work_dir dir;
+
+  void SetUp() override {
+    console::reset();
+    scripted::reset();
+    flow::program = {};
+    write_bytes("notes.txt", "one\r\ntwo\r\nthree\r\n");
+  }
+  void TearDown() override { textfile::close_all_quietly(); }
+
+  // Runs the program on the scripted keys. Gives its exit status, or nothing when it was
+  // still waiting for a key as the script ran out.
+  static std::optional<int> run_with(const std::string& keys) {
+    scripted::type(keys);
+    try {
+      return flow::run();
+    } catch (const scripted::script_exhausted&) {
+      return std::nullopt;
+    }
+  }
+
+  static const terminal::screen& wait(std::size_t n) { return scripted::screens_at_waits.at(n); }
+};
+
+TEST_F(flow_test, title_screen_shows_the_help_text_until_a_key) {
+  EXPECT_EQ(run_with(""), std::nullopt);
+  const auto& title = wait(0);
+  EXPECT_EQ(dump(title),
+            screen_of({{3, at_column(30, "SHEAFWORK")},
+                       {5, "       This program splits an ASCII file into pages, appending a"},
+                       {6, "    (con't on page .) and prefacing a (con't from page .) to each"},
+                       {7, "    page."},
+                       {9, "       It also replaces blank lines with three spaces, and notes"},
+                       {10, "    whether a line is longer than the number of characters you specify."},
+                       {11, "    However, it does not edit those lines.  You have to do it yourself."},
+                       {13, "       The pages are output as page[n].txt"},
+                       {23, pause_row}}));
+  EXPECT_EQ(title.at(3, 30).foreground, 14);
+  EXPECT_EQ(title.at(5, 8).foreground, 10);
+  EXPECT_EQ(title.at(13, 8).foreground, 10);
+  EXPECT_EQ(title.at(23, 40).foreground, 7);
+  EXPECT_EQ(title.at(3, 30).background, 0);
+  EXPECT_EQ(title.border, 3);
+  EXPECT_FALSE(title.cursor_visible);
+}
+
+TEST_F(flow_test, file_name_prompt_echoes_the_name_in_light_magenta) {
+  EXPECT_EQ(run_with(" ab"), std::nullopt);
+  const auto& prompt = wait(3);
+  EXPECT_EQ(dump(prompt), screen_of({{5, at_column(10, "Name of file to be paginated ab")}}));
+  EXPECT_EQ(prompt.at(5, 10).foreground, 13);
+  EXPECT_EQ(prompt.at(5, 40).foreground, 13);
+  EXPECT_TRUE(prompt.cursor_visible);
+  EXPECT_EQ(prompt.cursor_row, 5);
+  EXPECT_EQ(prompt.cursor_column, 41);
+}
+
+TEST_F(flow_test, empty_name_ends_at_once_on_a_blank_light_grey_screen) {
+  EXPECT_EQ(run_with(" \r"), 0);
+  EXPECT_EQ(dump(console::now.shown), screen_of({}));
+  EXPECT_EQ(console::now.shown.cursor_row, 1);
+  EXPECT_EQ(console::now.shown.cursor_column, 1);
+  EXPECT_EQ(console::now.foreground, 7);
+  EXPECT_EQ(console::now.background, 0);
+  EXPECT_EQ(console::now.shown.border, 0);
+  EXPECT_EQ(console::now.shown.at(12, 40).foreground, 7);
+  EXPECT_FALSE(std::filesystem::exists("PAGE1.TXT"));
+}
+
+TEST_F(flow_test, missing_file_is_told_and_asked_for_again_as_often_as_needed) {
+  EXPECT_EQ(run_with(" nope.txt\r gone\r \r"), 0);
+  const auto& first_notice = wait(10);
+  EXPECT_EQ(trimmed_row(first_notice, 5), at_column(10, "Name of file to be paginated nope.txt"));
+  EXPECT_EQ(trimmed_row(first_notice, 21), at_column(10, "nope.txt not found."));
+  EXPECT_EQ(trimmed_row(first_notice, 23), pause_row);
+  EXPECT_EQ(first_notice.at(21, 10).foreground, 14);
+
+  const auto& asked_again = wait(11);
+  EXPECT_EQ(dump(asked_again), screen_of({{5, at_column(10, "Name of file to be paginated")}}));
+  EXPECT_EQ(asked_again.at(5, 10).foreground, 13);
+  EXPECT_EQ(trimmed_row(wait(16), 21), at_column(10, "gone not found."));
+  EXPECT_EQ(flow::program.source_name, "");
+}
+
+struct view_case {
+  int key;
+  int view_output;
+};
+
+class view_question : public flow_test, public testing::WithParamInterface<view_case> {};
+
+TEST_P(view_question, key_sets_viewing_without_being_shown) {
+  scripted::type(" notes.txt\r");
+  scripted::press(GetParam().key);
+  EXPECT_EQ(run_with(""), std::nullopt);
+  EXPECT_EQ(flow::program.view_output, GetParam().view_output);
+  const auto& next = scripted::screens_at_waits.back();
+  EXPECT_EQ(trimmed_row(next, 7), at_column(10, "Do you want to view the output ? [n/Y]"));
+  EXPECT_EQ(next.at(7, 10).foreground, 13);
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, view_question,
+                         testing::Values(view_case{'Y', 1}, view_case{'y', 1}, view_case{enter, 1}, view_case{'n', 0},
+                                         view_case{'N', 0}, view_case{'x', 0}, view_case{27, 0}, view_case{0, 0}));
+
+struct answers_case {
+  std::string keys;  // after the view key: the answers to both questions, pauses included
+  int lines_per_page;
+  int max_line_chars;
+  int notices;
+};
+
+class numeric_questions : public flow_test, public testing::WithParamInterface<answers_case> {};
+
+TEST_P(numeric_questions, accept_their_answers_and_refuse_the_invalid_ones) {
+  EXPECT_EQ(run_with(" notes.txt\rn" + GetParam().keys + " "), 0);
+  EXPECT_EQ(flow::program.lines_per_page, GetParam().lines_per_page);
+  EXPECT_EQ(flow::program.max_line_chars, GetParam().max_line_chars);
+  int notices = 0;
+  for (const auto& shown : scripted::screens_at_waits)
+    if (trimmed_row(shown, 22) == "     Not a valid response.") ++notices;
+  EXPECT_EQ(notices, GetParam().notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    answers, numeric_questions,
+    testing::Values(answers_case{"\r\r", 75, 72, 0}, answers_case{"-4\r\r", -4, 72, 0},
+                    answers_case{"0.6\r25\r", 1, 25, 0}, answers_case{"&H4B\r24.6\r", 75, 25, 0},
+                    answers_case{"abc\r 30\r\r", 30, 72, 1}, answers_case{"0.4\r \r\r", 75, 72, 1},
+                    answers_case{"0\r 0\r 7\r24\r 24.5\r 100\r", 7, 100, 4},
+                    answers_case{"\r-5\r 25.4\r", 75, 25, 1}));
+
+TEST_F(flow_test, question_after_a_notice_is_shown_in_light_grey) {
+  EXPECT_EQ(run_with(" notes.txt\rnabc\r "), std::nullopt);
+  const auto& waits = scripted::screens_at_waits;
+  const auto& first = waits.at(waits.size() - 3);
+  const auto& notice = waits.at(waits.size() - 2);
+  const auto& again = waits.back();
+  EXPECT_EQ(trimmed_row(first, 9), at_column(10, "Number of lines per page [75] abc"));
+  EXPECT_EQ(first.at(9, 10).foreground, 13);
+  EXPECT_EQ(trimmed_row(notice, 9), at_column(10, "Number of lines per page [75] abc"));
+  EXPECT_EQ(trimmed_row(notice, 21), "");
+  EXPECT_EQ(notice.at(22, 6).foreground, 12);
+  EXPECT_EQ(trimmed_row(again, 9), at_column(10, "Number of lines per page [75]"));
+  EXPECT_EQ(again.at(9, 10).foreground, 7);
+  EXPECT_EQ(trimmed_row(again, 22), "");
+}
+
+TEST_F(flow_test, answer_outside_sixteen_bits_stops_with_the_report_under_it) {
+  EXPECT_EQ(run_with(" notes.txt\rn40000\r"), 1);
+  EXPECT_EQ(trimmed_row(console::now.shown, 9), at_column(10, "Number of lines per page [75] 40000"));
+  EXPECT_EQ(trimmed_row(console::now.shown, 10), "");
+  EXPECT_EQ(trimmed_row(console::now.shown, 11), "Error 6 at pgm-ctr: 1");
+  EXPECT_EQ(console::now.shown.at(11, 1).foreground, 7);
+  EXPECT_FALSE(std::filesystem::exists("PAGE1.TXT"));
+}
+
+TEST_F(flow_test, maximum_outside_sixteen_bits_reports_its_own_place) {
+  EXPECT_EQ(run_with(" notes.txt\rn\r1e9\r"), 1);
+  EXPECT_EQ(trimmed_row(console::now.shown, 13), "Error 6 at pgm-ctr: 2");
+}
+
+TEST_F(flow_test, summary_counts_source_lines_and_pages) {
+  EXPECT_EQ(run_with(" notes.txt\rn3\r\r"), std::nullopt);
+  EXPECT_EQ(dump(scripted::screens_at_waits.back()),
+            screen_of({{5, at_column(10, "Name of file to be paginated notes.txt")},
+                       {7, at_column(10, "Do you want to view the output ? [n/Y]")},
+                       {9, at_column(10, "Number of lines per page [75] 3")},
+                       {11, at_column(10, "Maximum number of characters per line [72]")},
+                       {13, "   The original text had 3 lines."},
+                       {14, "   There now are 2 pages."},
+                       {23, pause_row}}));
+  EXPECT_EQ(scripted::screens_at_waits.back().at(13, 4).foreground, 14);
+  EXPECT_EQ(file_bytes("PAGE2.TXT"), "     (con't from page 1)\r\n");
+}
+
+TEST_F(flow_test, viewing_echoes_what_is_written_before_the_summary) {
+  EXPECT_EQ(run_with(" notes.txt\ry2\r\r "), 0);
+  const auto& summary = scripted::screens_at_waits.back();
+  EXPECT_EQ(trimmed_row(summary, 12), "one");
+  EXPECT_EQ(trimmed_row(summary, 13), "two");
+  EXPECT_EQ(trimmed_row(summary, 14), "     (con't on page 2)");
+  EXPECT_EQ(trimmed_row(summary, 15), "     (con't from page 1)");
+  EXPECT_EQ(trimmed_row(summary, 16), "three");
+  EXPECT_EQ(trimmed_row(summary, 17), "     (con't on page 3)");
+  EXPECT_EQ(trimmed_row(summary, 18), "     (con't from page 2)");
+  EXPECT_EQ(trimmed_row(summary, 19), "");
+  EXPECT_EQ(trimmed_row(summary, 20), "   The original text had 3 lines.");
+  EXPECT_EQ(trimmed_row(summary, 21), "   There now are 3 pages.");
+  EXPECT_EQ(summary.at(12, 1).foreground, 7);
+  EXPECT_EQ(summary.at(14, 6).foreground, 7);
+}
+
+TEST_F(flow_test, source_that_is_also_a_page_file_is_never_emptied) {
+  write_bytes("PAGE2.TXT", "one\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(run_with(" page2.txt\rn2\r\r"), 1);
+  EXPECT_EQ(trimmed_row(console::now.shown, 13), "Error 70 at pgm-ctr: 20");
+  EXPECT_EQ(file_bytes("PAGE2.TXT"), "one\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), "one\r\ntwo\r\n     (con't on page 2)\r\n");
+}
+
+}  // namespace

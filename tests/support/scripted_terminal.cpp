@@ -7,6 +7,7 @@ void reset() {
   last_drawn = {};
   draws = 0;
   key_waits = 0;
+  screens_at_waits.clear();
   closed = false;
 }
 
@@ -30,6 +31,7 @@ void draw(const screen& shown) {
 int next_key(const screen& shown) {
   draw(shown);
   ++scripted::key_waits;
+  scripted::screens_at_waits.push_back(shown);
   if (scripted::keys.empty()) throw scripted::script_exhausted{};
   const int key = scripted::keys.front();
   scripted::keys.pop_front();

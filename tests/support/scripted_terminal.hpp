@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 #include <string_view>
 
 #include "runtime/terminal.hpp"
@@ -17,6 +18,8 @@ inline std::deque<int> keys;
 inline terminal::screen last_drawn;
 inline int draws = 0;
 inline int key_waits = 0;
+// The screen as it stood at each wait for a key, in order.
+inline std::vector<terminal::screen> screens_at_waits;
 inline bool closed = false;
 
 // Empties the script and forgets what was drawn.
