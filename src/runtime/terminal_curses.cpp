@@ -37,7 +37,7 @@ constexpr int escape_delay_ms = 25;
 // A terminal one row short still shows every row the program writes to; row 25 is then cut.
 constexpr int fewest_rows = rows - 1;
 
-struct host {
+struct host_state {
   int tty = -1;
   std::FILE* tty_file = nullptr;
   SCREEN* session = nullptr;
@@ -52,7 +52,7 @@ struct host {
   std::array<cell, rows * columns> on_terminal{};
 };
 
-host the;
+host_state host;
 bool closed = false;
 
 // A capability's text, or nullptr when the terminal lacks it.
@@ -63,7 +63,7 @@ char* capability(const char* name) {
 
 void write_to_tty(std::string_view text) {
   while (!text.empty()) {
-    const ssize_t written = ::write(the.tty, text.data(), text.size());
+    const ssize_t written = ::write(host.tty, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;  // the terminal is gone; nothing left to tell it
     text.remove_prefix(static_cast<std::size_t>(written));
@@ -85,7 +85,7 @@ short curses_colour(int pc) {
 // Pair 0 is light grey on black (the console's start colours and the blank space around the
 // 80x25 screen); the pair that light grey on black would have had takes black on black.
 short pair_of(int foreground, int background) {
-  const int shades = the.sixteen_colours ? 16 : 8;
+  const int shades = host.sixteen_colours ? 16 : 8;
   const int n = background * shades + (foreground % shades);
   constexpr int light_grey_on_black = 7;
   if (n == light_grey_on_black) return 0;
@@ -96,12 +96,12 @@ short pair_of(int foreground, int background) {
 void set_up_colours() {
   if (!has_colors() || no_colour_asked() || start_color() != OK) return;
   if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) {
-    the.sixteen_colours = true;
+    host.sixteen_colours = true;
   } else if (COLORS < 8 || COLOR_PAIRS < 8 * 8) {
     return;
   }
   if (assume_default_colors(COLOR_WHITE, COLOR_BLACK) != OK) return;
-  const int shades = the.sixteen_colours ? 16 : 8;
+  const int shades = host.sixteen_colours ? 16 : 8;
   for (int background = 0; background < 8; ++background) {
     for (int foreground = 0; foreground < shades; ++foreground) {
       const short pair = pair_of(foreground, background);
@@ -110,7 +110,7 @@ void set_up_colours() {
       init_pair(pair, static_cast<short>(curses_colour(foreground) + bright), curses_colour(background));
     }
   }
-  the.colour = true;
+  host.colour = true;
 }
 
 // Keeps the program on the normal screen, so that its last screen (a run-time error report
@@ -134,7 +134,7 @@ std::string reason_not_usable() {
   const char* name = std::getenv("TERM");
   if (name == nullptr || name[0] == '\0') return "TERM is not set, so the terminal is not known";
   int status = 0;
-  if (setupterm(nullptr, the.tty, &status) != OK) {
+  if (setupterm(nullptr, host.tty, &status) != OK) {
     return std::string("the terminal type '") + name + "' is not known here";
   }
   const bool addressable = capability("cup") != nullptr;
@@ -144,13 +144,13 @@ std::string reason_not_usable() {
 }
 
 void give_up_tty() {
-  if (the.tty_file != nullptr) {
-    std::fclose(the.tty_file);
-  } else if (the.tty >= 0) {
-    ::close(the.tty);
+  if (host.tty_file != nullptr) {
+    std::fclose(host.tty_file);
+  } else if (host.tty >= 0) {
+    ::close(host.tty);
   }
-  the.tty_file = nullptr;
-  the.tty = -1;
+  host.tty_file = nullptr;
+  host.tty = -1;
 }
 
 bool same(const cell& a, const cell& b) {
@@ -160,15 +160,15 @@ bool same(const cell& a, const cell& b) {
 void put_cell(int row, int column, const cell& c) {
   attr_t attributes = c.blink ? A_BLINK : A_NORMAL;
   short pair = 0;
-  if (the.colour) {
+  if (host.colour) {
     pair = pair_of(c.foreground, c.background);
-    if (c.foreground >= 8 && !the.sixteen_colours) attributes |= A_BOLD;
+    if (c.foreground >= 8 && !host.sixteen_colours) attributes |= A_BOLD;
   } else {
     if (c.foreground >= 8) attributes |= A_BOLD;
     if (c.background != 0) attributes |= A_REVERSE;
   }
   const wchar_t text[2] = {
-      the.unicode ? static_cast<wchar_t>(codepage::glyph(c.code)) : static_cast<wchar_t>(codepage::ascii_stand_in(c.code)),
+      host.unicode ? static_cast<wchar_t>(codepage::glyph(c.code)) : static_cast<wchar_t>(codepage::ascii_stand_in(c.code)),
       L'\0'};
   cchar_t shown{};
   setcchar(&shown, text, attributes, pair, nullptr);
@@ -177,14 +177,14 @@ void put_cell(int row, int column, const cell& c) {
 
 void show_cursor(bool visible) {
   const int wanted = visible ? 1 : 0;
-  if (the.cursor_shown == wanted) return;
+  if (host.cursor_shown == wanted) return;
   curs_set(wanted);
-  the.cursor_shown = wanted;
+  host.cursor_shown = wanted;
 }
 
 void ask_to_grow(int height, int width) {
-  the.asking_to_grow = true;
-  the.known = false;
+  host.asking_to_grow = true;
+  host.known = false;
   std::string_view request = "Please make the terminal at least 80 columns by 25 rows.";
   if (static_cast<int>(request.size()) > width) request = "Need 80x25";
   const int shown = std::min(static_cast<int>(request.size()), width);
@@ -194,29 +194,29 @@ void ask_to_grow(int height, int width) {
 }
 
 void draw_cells(const screen& shown, int height) {
-  if (the.asking_to_grow) {
+  if (host.asking_to_grow) {
     erase();
-    the.asking_to_grow = false;
-    the.known = false;
+    host.asking_to_grow = false;
+    host.known = false;
   }
   const int visible_rows = std::min(height, rows);
   for (int row = 1; row <= visible_rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       const cell& c = shown.at(row, column);
-      cell& held = the.on_terminal[static_cast<std::size_t>((row - 1) * columns + column - 1)];
-      if (the.known && same(c, held)) continue;
+      cell& held = host.on_terminal[static_cast<std::size_t>((row - 1) * columns + column - 1)];
+      if (host.known && same(c, held)) continue;
       put_cell(row - 1, column - 1, c);
       held = c;
     }
   }
-  the.known = true;
+  host.known = true;
   move(std::min(shown.cursor_row, visible_rows) - 1, shown.cursor_column - 1);
   show_cursor(shown.cursor_visible);
 }
 
 // The terminal has gone away (a hangup): taken as the SIGHUP it would have sent.
 void check_terminal_still_there() {
-  pollfd watch{the.tty, POLLIN, 0};
+  pollfd watch{host.tty, POLLIN, 0};
   if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     interrupt::note(SIGHUP);
   }
@@ -246,21 +246,21 @@ int key_from(int kind, wint_t typed) {
 }  // namespace
 
 std::string open() {
-  the.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (the.tty < 0) return std::string("no terminal to run in (/dev/tty: ") + std::strerror(errno) + ")";
+  host.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (host.tty < 0) return std::string("no terminal to run in (/dev/tty: ") + std::strerror(errno) + ")";
   if (auto why = reason_not_usable(); !why.empty()) {
     give_up_tty();
     return why;
   }
   std::setlocale(LC_CTYPE, "");
-  the.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  the.tty_file = fdopen(the.tty, "r+");
-  if (the.tty_file == nullptr) {
+  host.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  host.tty_file = fdopen(host.tty, "r+");
+  if (host.tty_file == nullptr) {
     give_up_tty();
     return "the terminal cannot be opened for drawing";
   }
-  the.session = newterm(nullptr, the.tty_file, the.tty_file);
-  if (the.session == nullptr) {
+  host.session = newterm(nullptr, host.tty_file, host.tty_file);
+  if (host.session == nullptr) {
     give_up_tty();
     return "curses cannot drive this terminal";
   }
@@ -275,12 +275,14 @@ std::string open() {
   set_escdelay(escape_delay_ms);
   define_key("\033OM", KEY_ENTER);
   timeout(key_wait_ms);
+  // Every update is finished even with keys typed ahead: the last one before the end stays.
+  typeahead(-1);
   set_up_colours();
   return {};
 }
 
 void draw(const screen& shown) {
-  if (the.session == nullptr || closed) return;
+  if (host.session == nullptr || closed) return;
   int height = 0;
   int width = 0;
   getmaxyx(stdscr, height, width);
@@ -305,7 +307,7 @@ int next_key(const screen& shown) {
     }
     const int key = key_from(kind, typed);
     if (key >= 0) return key;
-    the.known = false;
+    host.known = false;
     clearok(curscr, TRUE);
     draw(shown);
   }
@@ -313,7 +315,7 @@ int next_key(const screen& shown) {
 
 void close(const screen& shown) {
   if (closed) return;
-  if (the.session == nullptr) {
+  if (host.session == nullptr) {
     closed = true;
     return;
   }
@@ -327,8 +329,8 @@ void close(const screen& shown) {
     if (shown.cursor_column != 1) write_to_tty("\r\n");
   }
   if (const char* normal = capability("cnorm"); normal != nullptr) write_to_tty(normal);
-  delscreen(the.session);
-  the.session = nullptr;
+  delscreen(host.session);
+  host.session = nullptr;
   give_up_tty();
 }
 
