@@ -2,6 +2,7 @@
 // back together with their line ends give the bytes up to the first 0x1A, and no line holds
 // more than the longest a string may. The source is read in blocks, so the fuzzer's lengths
 // put every byte at every place in a block.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,17 +25,16 @@ constexpr int no_data_left = 62;
 
 // The fuzzer keeps its corpus under relative names, so the source lives at a full path: in
 // capitals but for "/tmp", which the names' folding raises and their look-up finds again.
+// It is there only until it is open, so that a run cut short leaves nothing behind.
 std::string work_dir;
 std::string source_name;
 
-void remove_work_dir() {
-  std::remove(source_name.c_str());
-  rmdir(work_dir.c_str());
-}
-
-void write_source(const std::uint8_t* data, std::size_t size) {
+void open_source(const std::uint8_t* data, std::size_t size) {
+  if (mkdir(work_dir.c_str(), 0700) != 0 && errno != EEXIST) std::abort();
   std::FILE* file = std::fopen(source_name.c_str(), "wb");
   if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
+  textfile::open_for_reading(source_file, source_name, errors::position::open_source);
+  if (std::remove(source_name.c_str()) != 0 || rmdir(work_dir.c_str()) != 0) std::abort();
 }
 
 void check(bool holds) {
@@ -52,18 +52,14 @@ std::size_t line_end(std::string_view data, std::size_t from) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   work_dir = "/tmp/SHEAFWORK-READ-LINE-" + std::to_string(getpid());
-  if (mkdir(work_dir.c_str(), 0700) != 0) std::abort();
   source_name = work_dir + "/LINES.TXT";
-  std::atexit(remove_work_dir);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(bytes), size);
   const std::string_view data = input.substr(0, input.find('\x1a'));
-  write_source(bytes, size);
-
-  textfile::open_for_reading(source_file, source_name, errors::position::open_source);
+  open_source(bytes, size);
   std::string line;
   std::size_t consumed = 0;  // how much of `data` the lines so far and their ends account for
   while (textfile::at_end_of_file(source_file, errors::position::end_of_source_test) == 0) {
