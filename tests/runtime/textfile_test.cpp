@@ -398,6 +398,20 @@ TEST_F(TextFile, AnExistingPageFileIsReusedWhateverItsCase) {
   EXPECT_FALSE(fs::exists("PAGE1.TXT"));
 }
 
+TEST_F(TextFile, SourceIsLookedUpAfreshAfterPagesWereCreated) {
+  for (int n = 1; n <= 3; ++n) {
+    ASSERT_EQ(open_as(way::writing, page, "page" + std::to_string(n) + ".txt"), 0);
+    textfile::close_file(page, at);
+  }
+  put("notes.txt", "x\r\n");
+  put("page4.txt", "old\r\n");
+  EXPECT_EQ(open_as(way::reading, source, "NOTES.TXT"), 0);
+  EXPECT_EQ(open_as(way::writing, page, "PAGE4.TXT"), 0);
+  textfile::close_all_files(at);
+  EXPECT_EQ(contents("page4.txt"), "");
+  EXPECT_FALSE(fs::exists("PAGE4.TXT"));
+}
+
 TEST_F(TextFile, ClosingFreesNumbers) {
   put("SOURCE.TXT", "text\r\n");
   textfile::close_file(source, at);  // not open: ignored
