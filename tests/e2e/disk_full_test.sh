@@ -8,9 +8,9 @@ if ! mount -t tmpfs -o size=64k sheafwork-full "$dir/work" 2>/dev/null; then
   echo "SKIP: no small disk can be mounted here (mounting needs root)"
   exit 0
 fi
-# The pane's shell lives in the small disk until its server ends; lazily, so that it need not
-# have gone yet.
-trap 'tmux_ kill-server 2>/dev/null || true; umount -l "$dir/work"; cleanup' EXIT
+# The pane's shell lives in the small disk until its server has ended; lazily all the same,
+# so that nothing left in it keeps the disk mounted.
+trap 'end_server; umount -l "$dir/work"; cleanup' EXIT
 
 # Some 110 KB of lines of many lengths, and pages of some 23 KB, so that the disk fills in
 # the middle of a page and inside a line, not between two.
