@@ -172,6 +172,8 @@ std::string parent_of(const std::string& path) {
 bool fill(open_file& f, errors::position at) {
   while (f.next == f.valid) {
     if (f.drained) return false;
+    // A signal that came while the program was busy is seen here, not only at the next wait.
+    interrupt::check();
     const ssize_t got = ::read(f.fd, f.block.data(), block_size);
     if (got < 0) {
       if (errno != EINTR) raise_host(errno, at);
@@ -323,10 +325,17 @@ void write_text_line(int file_number, std::string_view text, errors::position at
   iovec pieces[2] = {{const_cast<char*>(text.data()), text.size()},
                      {const_cast<char*>(line_end), sizeof line_end}};
   const std::size_t whole = text.size() + sizeof line_end;
+  interrupt::check();
   for (;;) {
     const ssize_t put = ::writev(f.fd, pieces, 2);
     if (put >= 0) {
-      if (static_cast<std::size_t>(put) != whole) errors::raise(disk_full, at);
+      if (static_cast<std::size_t>(put) != whole) {
+        // The disk took part of the line: take that part back, so that the file ends with the
+        // last whole line written.
+        const off_t end = ::lseek(f.fd, 0, SEEK_CUR);
+        if (end >= put && ::ftruncate(f.fd, end - put) == 0) ::lseek(f.fd, end - put, SEEK_SET);
+        errors::raise(disk_full, at);
+      }
       return;
     }
     if (errno != EINTR) raise_host(errno, at);
