@@ -22,9 +22,9 @@ namespace {
 
 constexpr int bad_argument = 5;
 constexpr int too_long = 15;
-constexpr int enter = 13;
-constexpr int backspace = 8;
-constexpr int escape = 27;
+constexpr int enter = terminal::key_enter;
+constexpr int backspace = terminal::key_backspace;
+constexpr int escape = terminal::key_escape;
 constexpr std::size_t longest_typed = 255;
 
 void check(bool holds) {

@@ -9,6 +9,7 @@
 #include "dialogue/screen_areas.hpp"
 #include "pagination/source.hpp"
 #include "pagination/splitter.hpp"
+#include "runtime/colours.hpp"
 #include "runtime/console.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/textfile.hpp"
@@ -20,12 +21,6 @@ constexpr std::int16_t default_lines_per_page = 75;
 constexpr std::int16_t default_max_line_chars = 72;
 constexpr std::int16_t shortest_max_line_chars = 25;
 
-constexpr int black = 0;
-constexpr int cyan = 3;
-constexpr int light_grey = 7;
-constexpr int light_green = 10;
-constexpr int light_magenta = 13;
-constexpr int yellow = 14;
 
 constexpr std::array<std::string_view, 9> help_text = {
     "       This program splits an ASCII file into pages, appending a",
@@ -41,11 +36,11 @@ constexpr std::array<std::string_view, 9> help_text = {
 
 void show_title_screen() {
   console::move_cursor(3, 30);
-  console::set_colour(yellow);
+  console::set_colour(colours::yellow);
   console::print_text("SHEAFWORK");
   console::end_line();
   console::end_line();
-  console::set_colour(light_green);
+  console::set_colour(colours::light_green);
   for (std::string_view line : help_text) {
     console::print_text(line);
     console::end_line();
@@ -58,7 +53,7 @@ void show_title_screen() {
 bool ask_source_name() {
   for (;;) {
     screen_areas::clear_to_line_end(5, 10);
-    console::set_colour(light_magenta);
+    console::set_colour(colours::light_magenta);
     program.source_name = console::read_line("Name of file to be paginated ");
     if (program.source_name.empty()) return false;
     if (source::open_source()) return true;
@@ -105,7 +100,7 @@ void ask_max_line_chars() {
 
 void show_summary() {
   console::end_line();
-  console::set_colour(yellow);
+  console::set_colour(colours::yellow);
   console::print_text("   The original text had");
   console::print_number(program.lines_read);
   console::print_text("lines.");
@@ -125,7 +120,7 @@ int run() {
     program.blank_substitute = "   ";
     program.notice_indent = "     ";
     program.page_number = 1;
-    console::set_colour(light_green, black, cyan);
+    console::set_colour(colours::light_green, colours::black, colours::cyan);
     show_title_screen();
     if (!ask_source_name()) return finish();
     ask_view_output();
@@ -141,7 +136,7 @@ int run() {
 
 int finish() {
   textfile::close_all_files(errors::position::close_at_finish);
-  console::set_colour(light_grey, black, black);
+  console::set_colour(colours::light_grey, colours::black, colours::black);
   console::clear_screen();
   return 0;
 }

@@ -24,4 +24,8 @@ struct program_values {
 
 inline program_values program;
 
+// The file numbers: the source is read as 1, the page being written is 2.
+inline constexpr int source_file = 1;
+inline constexpr int page_file = 2;
+
 }  // namespace flow

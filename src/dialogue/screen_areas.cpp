@@ -1,6 +1,7 @@
 #include "dialogue/screen_areas.hpp"
 
 #include "dialogue/program_values.hpp"
+#include "runtime/colours.hpp"
 #include "runtime/console.hpp"
 
 namespace screen_areas {
@@ -8,8 +9,6 @@ namespace {
 
 constexpr int band_bottom = 23;
 constexpr int blank_width = 79;  // column 80 is never written, so blanking never scrolls
-constexpr int light_grey = 7;
-constexpr int light_red = 12;
 
 }  // namespace
 
@@ -30,7 +29,7 @@ void clear_to_line_end(int row, int column) {
 
 void pause_for_key() {
   console::move_cursor(23, 40);
-  console::set_colour(light_grey);
+  console::set_colour(colours::light_grey);
   console::print_text("Press  <ENTER>  to continue ");
   flow::program.response = console::read_key();
   clear_area(21, 1);
@@ -38,7 +37,7 @@ void pause_for_key() {
 
 void notice_invalid_response() {
   clear_area(22, 1);
-  console::set_colour(light_red);
+  console::set_colour(colours::light_red);
   console::print_text(flow::program.notice_indent);
   console::print_text("Not a valid response.");
   console::end_line();
@@ -47,7 +46,7 @@ void notice_invalid_response() {
 
 void notice_long_line(int line_no, int excess) {
   clear_area(21, 1);
-  console::set_colour(light_red);
+  console::set_colour(colours::light_red);
   console::print_text(flow::program.notice_indent);
   console::print_text("Line");
   console::print_number(line_no);

@@ -4,23 +4,20 @@
 
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
+#include "runtime/colours.hpp"
 #include "runtime/console.hpp"
 #include "runtime/textfile.hpp"
 
 namespace source {
 namespace {
 
-constexpr int source_file = 1;
-constexpr int yellow = 14;
-constexpr int light_grey = 7;
-constexpr int black = 0;
 constexpr int no_such_file = 53;
 
 }  // namespace
 
 bool open_source() {
   try {
-    textfile::open_for_reading(source_file, flow::program.source_name, errors::position::open_source);
+    textfile::open_for_reading(flow::source_file, flow::program.source_name, errors::position::open_source);
     return true;
   } catch (const errors::failure& failed) {
     if (failed.error_number != no_such_file) throw;
@@ -31,7 +28,7 @@ bool open_source() {
 
 void notice_not_found() {
   console::move_cursor(21, 10);
-  console::set_colour(yellow);
+  console::set_colour(colours::yellow);
   console::print_text(flow::program.source_name);
   console::print_text(" not found.");
   console::end_line();
@@ -39,7 +36,7 @@ void notice_not_found() {
 }
 
 int stop_with_report(const errors::failure& failed) {
-  console::set_colour(light_grey, black);
+  console::set_colour(colours::light_grey, colours::black);
   console::end_line();
   console::print_text("Error " + std::to_string(failed.error_number) + " at pgm-ctr: " +
                       std::to_string(failed.error_position));

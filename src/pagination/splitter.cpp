@@ -2,6 +2,7 @@
 
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
+#include "runtime/colours.hpp"
 #include "runtime/console.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/textfile.hpp"
@@ -9,9 +10,6 @@
 namespace splitter {
 namespace {
 
-constexpr int source_file = 1;
-constexpr int page_file = 2;
-constexpr int light_grey = 7;
 
 using errors::position;
 
@@ -25,7 +23,7 @@ void echo_current_line() {
 std::string number_text(int n) { return std::to_string(n); }
 
 void open_page_file() {
-  textfile::open_for_writing(page_file, "page" + number_text(flow::program.page_number) + ".txt",
+  textfile::open_for_writing(flow::page_file, "page" + number_text(flow::program.page_number) + ".txt",
                              position::open_page_file);
 }
 
@@ -44,29 +42,29 @@ void continued_from_note() {
 void page_break() {
   auto& p = flow::program;
   continued_on_note();
-  textfile::write_text_line(page_file, p.current_line, position::write_continued_on);
+  textfile::write_text_line(flow::page_file, p.current_line, position::write_continued_on);
   if (p.view_output == 1) echo_current_line();
-  textfile::close_file(page_file, position::close_page_file);
+  textfile::close_file(flow::page_file, position::close_page_file);
   // The continued-from note about to be written is the new page's first counted line.
   p.page_line_count = 1;
   p.page_number = errors::checked_sum(p.page_number, 1, position::next_page_number);
   open_page_file();
   continued_from_note();
-  textfile::write_text_line(page_file, p.current_line, position::write_continued_from);
+  textfile::write_text_line(flow::page_file, p.current_line, position::write_continued_from);
   if (p.view_output == 1) echo_current_line();
 }
 
 void split_source() {
   auto& p = flow::program;
   open_page_file();
-  while (textfile::at_end_of_file(source_file, position::end_of_source_test) == 0) {
-    textfile::read_text_line(source_file, p.current_line, position::read_source_line);
+  while (textfile::at_end_of_file(flow::source_file, position::end_of_source_test) == 0) {
+    textfile::read_text_line(flow::source_file, p.current_line, position::read_source_line);
     p.lines_read = errors::checked_sum(p.lines_read, 1, position::count_source_line);
     p.line_length = static_cast<std::int16_t>(p.current_line.size());
     if (p.line_length == 0) p.current_line = p.blank_substitute;
-    textfile::write_text_line(page_file, p.current_line, position::write_source_line);
+    textfile::write_text_line(flow::page_file, p.current_line, position::write_source_line);
     if (p.view_output == 1) {
-      console::set_colour(light_grey);
+      console::set_colour(colours::light_grey);
       echo_current_line();
     }
     if (p.max_line_chars < p.line_length)

@@ -16,9 +16,6 @@ constexpr int last_scrolling_row = 24;
 constexpr int longest_typed_line = 255;
 constexpr int longest_string = 32750;
 
-constexpr int key_enter = 13;
-constexpr int key_backspace = 8;
-constexpr int key_escape = 27;
 
 // Drawing the whole screen costs far more than writing a line of cells, so output between key
 // waits reaches the host at most this often; a key wait always shows the screen as it is.
@@ -199,13 +196,13 @@ std::string read_line(std::string_view prompt) {
   now.shown.cursor_visible = true;
   for (;;) {
     const int key = wait_for_key();
-    if (key == key_enter) break;
-    if (key == key_backspace || key == terminal::key_left) {
+    if (key == terminal::key_enter) break;
+    if (key == terminal::key_backspace || key == terminal::key_left) {
       if (!typed.empty()) {
         typed.pop_back();
         erase_back();
       }
-    } else if (key == key_escape) {
+    } else if (key == terminal::key_escape) {
       for (; !typed.empty(); typed.pop_back()) erase_back();
     } else if (typed.size() < static_cast<std::size_t>(longest_typed_line)) {
       typed.push_back(key_code(key));

@@ -46,6 +46,9 @@ struct screen {
 // Keys come as their character code 0-255 (Enter 13, Esc 27, Backspace 8, keys without a
 // character code 0), or as key_left.
 inline constexpr int key_left = 256;
+inline constexpr int key_backspace = 8;
+inline constexpr int key_enter = 13;
+inline constexpr int key_escape = 27;
 
 // Takes over the user's terminal. Gives an empty text on success, else one line saying why
 // the program cannot run here.

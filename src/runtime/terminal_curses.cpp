@@ -25,6 +25,8 @@
 #undef lines
 #undef cursor_visible
 #undef key_left
+#undef key_backspace
+#undef key_enter
 
 #include "runtime/codepage.hpp"
 #include "runtime/interrupt.hpp"

@@ -10,6 +10,7 @@
 #include "dialogue/program_values.hpp"
 #include "runtime/console.hpp"
 #include "runtime/textfile.hpp"
+#include "support/fresh_program.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/work_dir.hpp"
@@ -41,9 +42,7 @@ class flow_test : public testing::Test {
   work_dir dir;
 
   void SetUp() override {
-    console::reset();
-    scripted::reset();
-    flow::program = {};
+    fresh_program();
     write_bytes("notes.txt", "one\r\ntwo\r\nthree\r\n");
   }
   void TearDown() override { textfile::close_all_quietly(); }

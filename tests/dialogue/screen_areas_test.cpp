@@ -6,6 +6,7 @@
 
 #include "dialogue/program_values.hpp"
 #include "runtime/console.hpp"
+#include "support/fresh_program.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 
@@ -17,9 +18,7 @@ using screen_text::trimmed_row;
 class screen_areas_test : public testing::Test {
  protected:
   void SetUp() override {
-    console::reset();
-    scripted::reset();
-    flow::program = {};
+    fresh_program();
     flow::program.notice_indent = "     ";
   }
 

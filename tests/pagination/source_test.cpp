@@ -8,6 +8,7 @@
 #include "dialogue/program_values.hpp"
 #include "runtime/console.hpp"
 #include "runtime/textfile.hpp"
+#include "support/fresh_program.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/work_dir.hpp"
@@ -21,9 +22,7 @@ class source_test : public testing::Test {
   work_dir dir;
 
   void SetUp() override {
-    console::reset();
-    scripted::reset();
-    flow::program = {};
+    fresh_program();
   }
   void TearDown() override { textfile::close_all_quietly(); }
 };

@@ -10,6 +10,7 @@
 #include "dialogue/program_values.hpp"
 #include "runtime/console.hpp"
 #include "runtime/textfile.hpp"
+#include "support/fresh_program.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/work_dir.hpp"
@@ -34,9 +35,7 @@ class splitter_test : public testing::Test {
   work_dir dir;
 
   void SetUp() override {
-    console::reset();
-    scripted::reset();
-    flow::program = {};
+    fresh_program();
     flow::program.blank_substitute = "   ";
     flow::program.notice_indent = "     ";
     flow::program.page_number = 1;
