@@ -53,6 +53,11 @@ int main(int argc, char** argv) {
   } catch (const interrupt::interrupted& stop) {
     textfile::close_all_quietly();
     status = 128 + stop.signal;
+  } catch (...) {
+    // Nothing else should get here; if it does, the user still gets the terminal back.
+    textfile::close_all_quietly();
+    terminal::close(console::now.shown);
+    throw;
   }
   terminal::close(console::now.shown);
   return status;

@@ -1,12 +1,360 @@
 #include "runtime/textfile.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <new>
+
+#include "runtime/file_errors.hpp"
+#include "runtime/file_names.hpp"
+#include "runtime/interrupt.hpp"
+
 namespace textfile {
-void open_for_reading(int, std::string_view, errors::position at) { errors::raise(53, at); }
-void open_for_writing(int, std::string_view, errors::position) {}
-void read_text_line(int, std::string& line, errors::position) { line.clear(); }
-int at_end_of_file(int, errors::position) { return -1; }
-void write_text_line(int, std::string_view, errors::position) {}
-void close_file(int, errors::position) {}
-void close_all_files(errors::position) {}
-void close_all_quietly() {}
+namespace {
+
+enum class direction { reading, writing };
+
+constexpr std::size_t block_size = 128;
+constexpr char carriage_return = '\x0D';
+constexpr char line_feed = '\x0A';
+constexpr char end_of_data = '\x1A';
+
+constexpr int out_of_memory = 7;
+constexpr int line_too_long = 15;
+constexpr int not_open = 52;
+constexpr int wrong_direction = 54;
+constexpr int already_open = 55;
+constexpr int disk_full = 61;
+constexpr int no_data_left = 62;
+constexpr int bad_name = 64;
+constexpr int no_such_device = 68;
+constexpr int in_use = 70;
+constexpr int access_refused = 75;
+constexpr int no_such_directory = 76;
+constexpr int no_such_file = 53;
+
+struct open_file {
+  int file_number = 0;
+  direction way = direction::reading;
+  // -1 for a device with nothing behind it: the keyboard when reading (it offers no lines),
+  // NULL: when writing (the lines go nowhere).
+  int fd = -1;
+  std::array<char, block_size> block{};
+  std::size_t valid = 0;  // bytes of `block` filled by the last read
+  std::size_t next = 0;   // the next unread byte of `block`
+  bool drained = false;   // a read found nothing more; none is tried again
+  // A CR ended the last block, so an LF opening the next one still belongs to its line end.
+  bool line_feed_may_follow = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// The most recently opened first.
+std::list<open_file> open_files;
+
+// The devices, known by the first five characters of a name. SCRN: and CONS: take no lines
+// either way: the screen belongs to the console, and bytes written past it would spoil what it
+// shows. The printers and serial lines are the host's first ones.
+struct device {
+  std::string_view name;
+  const char* host_path;  // nullptr: nothing behind it
+  bool readable;
+  bool writable;
+};
+constexpr device devices[] = {
+    {"NULL:", nullptr, false, true},        {"KYBD:", nullptr, true, false},
+    {"SCRN:", nullptr, false, false},       {"CONS:", nullptr, false, false},
+    {"LPT1:", "/dev/lp0", false, true},     {"LPT2:", "/dev/lp1", false, true},
+    {"LPT3:", "/dev/lp2", false, true},     {"COM1:", "/dev/ttyS0", true, true},
+    {"COM2:", "/dev/ttyS1", true, true},    {"COM3:", "/dev/ttyS2", true, true},
+    {"COM4:", "/dev/ttyS3", true, true},
+};
+
+const device* device_named(std::string_view name) {
+  for (const device& d : devices)
+    if (name.substr(0, d.name.size()) == d.name) return &d;
+  return nullptr;
+}
+
+[[noreturn]] void raise_host(int code, errors::position at) {
+  errors::raise(file_errors::error_number(code), at);
+}
+
+open_file* find(int file_number) {
+  for (open_file& f : open_files)
+    if (f.file_number == file_number) return &f;
+  return nullptr;
+}
+
+open_file& open_as(int file_number, direction way, errors::position at) {
+  open_file* f = find(file_number);
+  if (f == nullptr) errors::raise(not_open, at);
+  if (f->way != way) errors::raise(wrong_direction, at);
+  return *f;
+}
+
+// The checks every opening makes before it looks at the host; gives the name as the host gets it.
+std::string checked_name(int file_number, std::string_view typed, errors::position at) {
+  std::string name = file_names::folded(typed);
+  // A NUL would end the name early at the host, which would then open some other file.
+  if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string::npos)
+    errors::raise(bad_name, at);
+  if (find(file_number) != nullptr) errors::raise(already_open, at);
+  return name;
+}
+
+// Closes a handle on the way out of a failed opening, keeping the failure that caused it.
+void discard(int fd) {
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+}
+
+void add(const open_file& f, errors::position at) {
+  try {
+    open_files.push_front(f);
+  } catch (const std::bad_alloc&) {
+    if (f.fd >= 0) discard(f.fd);
+    errors::raise(out_of_memory, at);
+  }
+}
+
+int open_waiting_out_signals(const char* path, int flags, mode_t mode) {
+  for (;;) {
+    const int fd = ::open(path, flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+    interrupt::check();
+  }
+}
+
+// A serial line is opened without waiting for its carrier, then read and written blocking.
+int open_host_device(const char* path, int flags, errors::position at) {
+  const int fd = open_waiting_out_signals(path, flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) errors::raise(errno == ENOENT ? no_such_device : file_errors::error_number(errno), at);
+  const int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    discard(fd);
+    raise_host(errno, at);
+  }
+  return fd;
+}
+
+void open_device(int file_number, const device& d, direction way, errors::position at) {
+  if (!(way == direction::reading ? d.readable : d.writable)) errors::raise(wrong_direction, at);
+  open_file f;
+  f.file_number = file_number;
+  f.way = way;
+  // A serial line is not read ahead at opening: its first block comes when a line is asked for.
+  if (d.host_path != nullptr)
+    f.fd = open_host_device(d.host_path, way == direction::reading ? O_RDONLY : O_WRONLY, at);
+  add(f, at);
+}
+
+bool is_directory(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string parent_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the next unread byte available, reading the next block when this one is used up;
+// false when the data is used up.
+bool fill(open_file& f, errors::position at) {
+  while (f.next == f.valid) {
+    if (f.drained) return false;
+    const ssize_t got = ::read(f.fd, f.block.data(), block_size);
+    if (got < 0) {
+      if (errno != EINTR) raise_host(errno, at);
+      interrupt::check();
+      continue;
+    }
+    f.valid = static_cast<std::size_t>(got);
+    f.next = 0;
+    if (got == 0) {
+      f.drained = true;
+      return false;
+    }
+    if (f.line_feed_may_follow && f.block[0] == line_feed) f.next = 1;
+    f.line_feed_may_follow = false;
+  }
+  return true;
+}
+
+void append(std::string& line, const char* bytes, std::size_t count, errors::position at) {
+  if (line.size() + count > longest_line) errors::raise(line_too_long, at);
+  try {
+    line.append(bytes, count);
+  } catch (const std::bad_alloc&) {
+    errors::raise(out_of_memory, at);
+  }
+}
+
+void close_handle(const open_file& f, errors::position at) {
+  // On this host a close cut short by a signal has released the handle all the same.
+  if (f.fd >= 0 && ::close(f.fd) != 0 && errno != EINTR) raise_host(errno, at);
+}
+
+}  // namespace
+
+void open_for_reading(int file_number, std::string_view name, errors::position at) {
+  const std::string folded = checked_name(file_number, name, at);
+  if (const device* d = device_named(folded)) return open_device(file_number, *d, direction::reading, at);
+
+  const std::optional<std::string> path = file_names::on_disk(folded);
+  if (!path) errors::raise(no_such_directory, at);
+  const int fd = open_waiting_out_signals(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    if (errno == ENOENT) errors::raise(is_directory(parent_of(*path)) ? no_such_file : no_such_directory, at);
+    raise_host(errno, at);
+  }
+
+  open_file f;
+  f.file_number = file_number;
+  f.way = direction::reading;
+  f.fd = fd;
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    discard(fd);
+    raise_host(errno, at);
+  }
+  // Refused here rather than at the first read, so a directory fails where it was named.
+  if (S_ISDIR(status.st_mode)) {
+    discard(fd);
+    errors::raise(access_refused, at);
+  }
+  f.device = status.st_dev;
+  f.inode = status.st_ino;
+  try {
+    fill(f, at);
+  } catch (...) {
+    discard(fd);
+    throw;
+  }
+  add(f, at);
+}
+
+void open_for_writing(int file_number, std::string_view name, errors::position at) {
+  const std::string folded = checked_name(file_number, name, at);
+  if (const device* d = device_named(folded)) return open_device(file_number, *d, direction::writing, at);
+
+  const std::optional<std::string> path = file_names::on_disk(folded);
+  if (!path) errors::raise(no_such_directory, at);
+  // Not cut at opening: the file may turn out to be the source being read.
+  const int fd = open_waiting_out_signals(path->c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) raise_host(errno, at);
+
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    discard(fd);
+    raise_host(errno, at);
+  }
+  for (const open_file& other : open_files) {
+    if (other.way == direction::reading && other.fd >= 0 && other.device == status.st_dev &&
+        other.inode == status.st_ino) {
+      discard(fd);
+      errors::raise(in_use, at);
+    }
+  }
+  // Only a regular file has a length to cut; a link to a device is written as it stands.
+  if (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0) {
+    discard(fd);
+    raise_host(errno, at);
+  }
+
+  open_file f;
+  f.file_number = file_number;
+  f.way = direction::writing;
+  f.fd = fd;
+  f.device = status.st_dev;
+  f.inode = status.st_ino;
+  add(f, at);
+}
+
+void read_text_line(int file_number, std::string& line, errors::position at) {
+  open_file& f = open_as(file_number, direction::reading, at);
+  if (f.fd < 0) errors::raise(wrong_direction, at);
+  if (!fill(f, at) || f.block[f.next] == end_of_data) errors::raise(no_data_left, at);
+
+  line.clear();
+  while (fill(f, at)) {
+    const char* start = f.block.data() + f.next;
+    const std::size_t left = f.valid - f.next;
+    const auto* end_mark = static_cast<const char*>(std::memchr(start, end_of_data, left));
+    const std::size_t data = end_mark != nullptr ? static_cast<std::size_t>(end_mark - start) : left;
+    const auto* cr = static_cast<const char*>(std::memchr(start, carriage_return, data));
+    const std::size_t taken = cr != nullptr ? static_cast<std::size_t>(cr - start) : data;
+    append(line, start, taken, at);
+    f.next += taken;
+    if (cr != nullptr) {
+      ++f.next;
+      if (f.next == f.valid)
+        f.line_feed_may_follow = true;
+      else if (f.block[f.next] == line_feed)
+        ++f.next;
+      return;
+    }
+    // The end mark stays unread, so every later look finds the data ended.
+    if (end_mark != nullptr) return;
+  }
+}
+
+int at_end_of_file(int file_number, errors::position at) {
+  open_file& f = open_as(file_number, direction::reading, at);
+  if (f.fd < 0) errors::raise(wrong_direction, at);
+  return fill(f, at) && f.block[f.next] != end_of_data ? 0 : -1;
+}
+
+void write_text_line(int file_number, std::string_view text, errors::position at) {
+  const open_file& f = open_as(file_number, direction::writing, at);
+  if (f.fd < 0) return;
+  static const char line_end[] = {carriage_return, line_feed};
+  // One call for the text and its line end: a signal cannot leave half a line behind.
+  iovec pieces[2] = {{const_cast<char*>(text.data()), text.size()},
+                     {const_cast<char*>(line_end), sizeof line_end}};
+  const std::size_t whole = text.size() + sizeof line_end;
+  for (;;) {
+    const ssize_t put = ::writev(f.fd, pieces, 2);
+    if (put >= 0) {
+      if (static_cast<std::size_t>(put) != whole) errors::raise(disk_full, at);
+      return;
+    }
+    if (errno != EINTR) raise_host(errno, at);
+    interrupt::check();
+  }
+}
+
+void close_file(int file_number, errors::position at) {
+  for (auto it = open_files.begin(); it != open_files.end(); ++it) {
+    if (it->file_number != file_number) continue;
+    const open_file f = *it;
+    open_files.erase(it);
+    close_handle(f, at);
+    return;
+  }
+}
+
+void close_all_files(errors::position at) {
+  while (!open_files.empty()) {
+    const open_file f = open_files.front();
+    open_files.pop_front();
+    close_handle(f, at);
+  }
+}
+
+void close_all_quietly() {
+  for (const open_file& f : open_files)
+    if (f.fd >= 0) ::close(f.fd);
+  open_files.clear();
+}
+
 }  // namespace textfile
