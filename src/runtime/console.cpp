@@ -1,16 +1,227 @@
 #include "runtime/console.hpp"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/failure.hpp"
+
 namespace console {
-void reset() { now = {}; }
-void clear_screen() {}
-void set_colour(int, std::optional<int>, std::optional<int>) {}
-void move_cursor(int, int) {}
-void print_text(std::string_view) {}
-void print_number(int) {}
-void end_line() {}
-int cursor_column() { return 1; }
-std::string repeat_char(int count, int code) { return std::string(static_cast<std::size_t>(count), static_cast<char>(code)); }
-std::string read_line(std::string_view) { return {}; }
-std::string read_key() { return std::string(1, static_cast<char>(terminal::next_key(now.shown))); }
-void show() { terminal::draw(now.shown); }
+namespace {
+
+constexpr int last_scrolling_row = 24;
+constexpr int longest_typed_line = 255;
+constexpr int longest_string = 32750;
+
+constexpr int key_enter = 13;
+constexpr int key_backspace = 8;
+constexpr int key_escape = 27;
+
+// Drawing the whole screen costs far more than writing a line of cells, so output between key
+// waits reaches the host at most this often; a key wait always shows the screen as it is.
+constexpr auto draw_interval = std::chrono::milliseconds(40);
+std::chrono::steady_clock::time_point last_draw{};
+
+void draw_now() {
+  terminal::draw(now.shown);
+  last_draw = std::chrono::steady_clock::now();
+}
+
+void screen_changed() {
+  if (std::chrono::steady_clock::now() - last_draw >= draw_interval) draw_now();
+}
+
+int wait_for_key() {
+  const int key = terminal::next_key(now.shown);
+  last_draw = std::chrono::steady_clock::now();
+  return key;
+}
+
+// The character code a key stands for; a key the host could not name has none, which is 0.
+char key_code(int key) {
+  if (key < 0 || key > 255) return '\0';
+  return static_cast<char>(static_cast<unsigned char>(key));
+}
+
+terminal::cell painted(std::uint8_t code) {
+  return {code, static_cast<std::uint8_t>(now.foreground), static_cast<std::uint8_t>(now.background), now.blink};
+}
+
+void blank_row(int row) {
+  terminal::cell* first = &now.shown.at(row, 1);
+  std::fill(first, first + terminal::columns, painted(' '));
+}
+
+// Rows 2-24 move up one; the storage row that showed row 1 comes back as a blank row 24.
+void scroll_up() {
+  auto& order = now.shown.stored_row;
+  std::rotate(order.begin(), order.begin() + 1, order.begin() + last_scrolling_row);
+  blank_row(last_scrolling_row);
+}
+
+void to_next_row() {
+  auto& s = now.shown;
+  if (s.cursor_row < last_scrolling_row) {
+    ++s.cursor_row;
+  } else {
+    scroll_up();
+    s.cursor_row = last_scrolling_row;
+  }
+  s.cursor_column = 1;
+}
+
+void settle_owed_scroll() {
+  if (!now.wrap_pending) return;
+  now.wrap_pending = false;
+  to_next_row();
+}
+
+// Writes the codes row run by row. Filling column 80 of rows 1-23 moves on at once; on rows 24
+// and 25 the scroll is owed to whatever comes next.
+void write(std::string_view text) {
+  auto& s = now.shown;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    settle_owed_scroll();
+    const auto room = static_cast<std::size_t>(terminal::columns + 1 - s.cursor_column);
+    const std::size_t run = std::min(room, text.size() - done);
+    terminal::cell* out = &s.at(s.cursor_row, s.cursor_column);
+    const terminal::cell paint = painted(0);
+    for (std::size_t k = 0; k < run; ++k) {
+      out[k] = paint;
+      out[k].code = static_cast<std::uint8_t>(text[done + k]);
+    }
+    done += run;
+    if (run < room) {
+      s.cursor_column += static_cast<int>(run);
+    } else if (s.cursor_row < last_scrolling_row) {
+      ++s.cursor_row;
+      s.cursor_column = 1;
+    } else {
+      s.cursor_column = terminal::columns;
+      now.wrap_pending = true;
+    }
+  }
+}
+
+void print_fitted(std::string_view text) {
+  if (text.empty()) return;
+  if (text.size() <= static_cast<std::size_t>(terminal::columns) &&
+      cursor_column() + static_cast<int>(text.size()) - 1 > terminal::columns)
+    end_line();
+  write(text);
+  screen_changed();
+}
+
+// One cell back, over a row boundary if need be, and blanked; the cursor stays on it.
+void erase_back() {
+  settle_owed_scroll();
+  auto& s = now.shown;
+  if (s.cursor_column > 1) {
+    --s.cursor_column;
+  } else if (s.cursor_row > 1) {
+    --s.cursor_row;
+    s.cursor_column = terminal::columns;
+  }
+  s.at(s.cursor_row, s.cursor_column) = painted(' ');
+}
+
+}  // namespace
+
+void reset() {
+  now = {};
+  last_draw = {};
+}
+
+void clear_screen() {
+  for (int row = 1; row <= terminal::rows; ++row) blank_row(row);
+  now.shown.cursor_row = 1;
+  now.shown.cursor_column = 1;
+  now.wrap_pending = false;
+  screen_changed();
+}
+
+void set_colour(int foreground, std::optional<int> background, std::optional<int> border) {
+  if (foreground < 0 || foreground > 31) errors::raise(5, errors::position::set_colour);
+  now.foreground = foreground % 16;
+  now.blink = foreground >= 16;
+  if (background) {
+    if (*background < 0 || *background > 15) errors::raise(5, errors::position::set_colour);
+    now.background = *background % 8;
+  }
+  if (border) {
+    if (*border < 0 || *border > 15) errors::raise(5, errors::position::set_colour);
+    now.shown.border = *border;
+    screen_changed();
+  }
+}
+
+void move_cursor(int row, int column) {
+  if (row < 1 || row > terminal::rows || column < 1 || column > terminal::columns)
+    errors::raise(5, errors::position::move_cursor);
+  now.shown.cursor_row = row;
+  now.shown.cursor_column = column;
+  now.wrap_pending = false;
+}
+
+void print_text(std::string_view text) { print_fitted(text); }
+
+void print_number(int number) {
+  std::array<char, 16> text{};
+  text[0] = number < 0 ? '-' : ' ';
+  const long long magnitude = number < 0 ? -static_cast<long long>(number) : number;
+  char* end = std::to_chars(text.data() + 1, text.data() + text.size() - 1, magnitude).ptr;
+  *end++ = ' ';
+  print_fitted({text.data(), static_cast<std::size_t>(end - text.data())});
+}
+
+void end_line() {
+  settle_owed_scroll();
+  to_next_row();
+  screen_changed();
+}
+
+int cursor_column() { return now.wrap_pending ? 1 : now.shown.cursor_column; }
+
+std::string repeat_char(int count, int code) {
+  if (count < 0 || code < 0 || code > 255) errors::raise(5, errors::position::repeat_char);
+  if (count > longest_string) errors::raise(15, errors::position::repeat_char);
+  return std::string(static_cast<std::size_t>(count), static_cast<char>(static_cast<unsigned char>(code)));
+}
+
+std::string read_line(std::string_view prompt) {
+  write(prompt);
+  std::string typed;
+  typed.reserve(longest_typed_line);
+  now.shown.cursor_visible = true;
+  for (;;) {
+    const int key = wait_for_key();
+    if (key == key_enter) break;
+    if (key == key_backspace || key == terminal::key_left) {
+      if (!typed.empty()) {
+        typed.pop_back();
+        erase_back();
+      }
+    } else if (key == key_escape) {
+      for (; !typed.empty(); typed.pop_back()) erase_back();
+    } else if (typed.size() < static_cast<std::size_t>(longest_typed_line)) {
+      typed.push_back(key_code(key));
+      write({&typed.back(), 1});
+    }
+  }
+  now.shown.cursor_visible = false;
+  end_line();
+  return typed;
+}
+
+std::string read_key() {
+  now.shown.cursor_visible = false;
+  return std::string(1, key_code(wait_for_key()));
+}
+
+void show() { draw_now(); }
+
 }  // namespace console
