@@ -91,10 +91,11 @@ TEST_F(screen_areas_test, invalid_response_notice_leaves_row_21_until_the_pause)
 
   const auto& waiting = scripted::screens_at_waits.at(0);
   EXPECT_EQ(row(waiting, 21), xs(80));
-  EXPECT_EQ(trimmed_row(waiting, 22), "     Not a valid response.");
+  const std::string notice = "     Not a valid response.";
+  EXPECT_EQ(row(waiting, 22), notice + blanks(79 - static_cast<int>(notice.size())) + "x");
   EXPECT_EQ(waiting.at(22, 6).foreground, 12);
-  EXPECT_EQ(trimmed_row(console::now.shown, 21), "");
-  EXPECT_EQ(trimmed_row(console::now.shown, 22), "");
+  EXPECT_EQ(row(console::now.shown, 21), blanks(79) + "x");
+  EXPECT_EQ(row(console::now.shown, 22), blanks(79) + "x");
   EXPECT_EQ(console::now.foreground, 7);
 }
 

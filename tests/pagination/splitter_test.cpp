@@ -209,9 +209,9 @@ TEST_F(splitter_test, line_32768_overflows_before_it_is_written) {
   textfile::close_all_quietly();
   // 75 lines on page 1, 74 on each later one: line 32767 is the 58th of page 443.
   const std::string last = file_bytes("PAGE443.TXT");
-  EXPECT_EQ(last.substr(0, 25), from_note(442) + "\r\n");
+  EXPECT_TRUE(last.starts_with(from_note(442) + "\r\n32710\r\n"));
   EXPECT_TRUE(last.ends_with("\r\n32767\r\n")) << last.substr(last.size() - 30);
-  EXPECT_EQ(file_bytes("PAGE442.TXT").substr(0, 25), from_note(441) + "\r\n");
+  EXPECT_TRUE(file_bytes("PAGE442.TXT").ends_with("32709\r\n" + on_note(443) + "\r\n"));
   EXPECT_FALSE(std::filesystem::exists("PAGE444.TXT"));
 }
 

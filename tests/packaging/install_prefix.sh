@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the build under a fresh prefix and checks that the program and its manual page are
+# there and that the installed program names the version CMake holds.
+# Usage: install_prefix.sh CMAKE BUILD_DIR VERSION
+set -euo pipefail
+cmake=$1 build=$2 version=$3
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "install.prefix: $*" >&2; exit 1; }
+
+[[ -x $prefix/bin/sheafwork ]] || fail "bin/sheafwork is missing or not executable"
+page=
+for candidate in "$prefix"/share/man/man1/sheafwork.1.gz "$prefix"/share/man/man1/sheafwork.1; do
+  [[ -f $candidate ]] && page=$candidate && break
+done
+[[ -n $page ]] || fail "share/man/man1/sheafwork.1(.gz) is missing"
+
+if [[ $page == *.gz ]]; then head_line=$(gzip -dc "$page" | grep -m1 '^\.TH'); else head_line=$(grep -m1 '^\.TH' "$page"); fi
+[[ $head_line == *"sheafwork $version"* ]] || fail "the manual page names another version: $head_line"
+
+said=$("$prefix/bin/sheafwork" --version)
+[[ $said == "sheafwork $version" ]] || fail "--version printed '$said', not 'sheafwork $version'"
+echo "installed under $prefix: bin/sheafwork, ${page#"$prefix"/}"
