@@ -1,8 +1,337 @@
+// The host terminal through curses. This is the only file that knows about curses; the rest
+// of the program sees the seam of terminal.hpp.
 #include "runtime/terminal.hpp"
 
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// term.h names every terminal capability as a macro; these collide with the seam's names.
+#undef columns
+#undef lines
+#undef cursor_visible
+#undef key_left
+
+#include "runtime/codepage.hpp"
+#include "runtime/interrupt.hpp"
+
 namespace terminal {
-std::string open() { return "not yet"; }
-void draw(const screen&) {}
-int next_key(const screen&) { return 13; }
-void close(const screen&) {}
+namespace {
+
+constexpr int key_wait_ms = 100;
+constexpr int escape_delay_ms = 25;
+// A terminal one row short still shows every row the program writes to; row 25 is then cut.
+constexpr int fewest_rows = rows - 1;
+
+struct host_state {
+  int tty = -1;
+  std::FILE* tty_file = nullptr;
+  SCREEN* session = nullptr;
+  bool unicode = false;
+  bool colour = false;
+  // Sixteen foreground colours of their own; else the bright ones are the dark ones in bold.
+  bool sixteen_colours = false;
+  int cursor_shown = -1;  // as last set with curs_set; -1 before the first draw
+  bool asking_to_grow = false;
+  // What the terminal holds now, so that a draw only hands curses the cells that changed.
+  bool known = false;
+  std::array<cell, rows * columns> on_terminal{};
+};
+
+host_state host;
+bool closed = false;
+
+// A capability's text, or nullptr when the terminal lacks it.
+char* capability(const char* name) {
+  char* text = tigetstr(name);
+  return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
+}
+
+void write_to_tty(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(host.tty, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // the terminal is gone; nothing left to tell it
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+bool no_colour_asked() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  return no_colour != nullptr && no_colour[0] != '\0';
+}
+
+// The curses colour for a PC colour 0-7: the PC orders blue before red, curses red first.
+short curses_colour(int pc) {
+  constexpr short order[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  return order[pc & 7];
+}
+
+// Pair 0 is light grey on black (the console's start colours and the blank space around the
+// 80x25 screen); the pair that light grey on black would have had takes black on black.
+short pair_of(int foreground, int background) {
+  const int shades = host.sixteen_colours ? 16 : 8;
+  const int n = background * shades + (foreground % shades);
+  constexpr int light_grey_on_black = 7;
+  if (n == light_grey_on_black) return 0;
+  if (n == 0) return light_grey_on_black;
+  return static_cast<short>(n);
+}
+
+void set_up_colours() {
+  if (!has_colors() || no_colour_asked() || start_color() != OK) return;
+  if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) {
+    host.sixteen_colours = true;
+  } else if (COLORS < 8 || COLOR_PAIRS < 8 * 8) {
+    return;
+  }
+  if (assume_default_colors(COLOR_WHITE, COLOR_BLACK) != OK) return;
+  const int shades = host.sixteen_colours ? 16 : 8;
+  for (int background = 0; background < 8; ++background) {
+    for (int foreground = 0; foreground < shades; ++foreground) {
+      const short pair = pair_of(foreground, background);
+      if (pair == 0) continue;
+      const short bright = foreground >= 8 ? 8 : 0;
+      init_pair(pair, static_cast<short>(curses_colour(foreground) + bright), curses_colour(background));
+    }
+  }
+  host.colour = true;
+}
+
+// Keeps the program on the normal screen, so that its last screen (a run-time error report
+// above all) stays on the terminal after it ends. curses has already queued the switch to the
+// alternate screen; it goes out with the first update and is undone at once. Leaving the
+// alternate screen puts the cursor back where it was, while curses takes it to be at the top
+// left after its clearing: it is put there, and the next update clears the normal screen.
+void stay_on_normal_screen() {
+  char* enter = capability("smcup");
+  char* leave = capability("rmcup");
+  const std::string leave_text = leave != nullptr ? leave : "";
+  if (enter != nullptr) enter[0] = '\0';
+  if (leave != nullptr) leave[0] = '\0';
+  doupdate();
+  write_to_tty(leave_text);
+  if (const char* place = capability("cup"); place != nullptr) write_to_tty(tparm(place, 0, 0));
+  clearok(curscr, TRUE);
+}
+
+std::string reason_not_usable() {
+  const char* name = std::getenv("TERM");
+  if (name == nullptr || name[0] == '\0') return "TERM is not set, so the terminal is not known";
+  int status = 0;
+  if (setupterm(nullptr, host.tty, &status) != OK) {
+    return std::string("the terminal type '") + name + "' is not known here";
+  }
+  const bool addressable = capability("cup") != nullptr;
+  del_curterm(cur_term);
+  if (!addressable) return std::string("the terminal type '") + name + "' cannot place the cursor";
+  return {};
+}
+
+void give_up_tty() {
+  if (host.tty_file != nullptr) {
+    std::fclose(host.tty_file);
+  } else if (host.tty >= 0) {
+    ::close(host.tty);
+  }
+  host.tty_file = nullptr;
+  host.tty = -1;
+}
+
+bool same(const cell& a, const cell& b) {
+  return a.code == b.code && a.foreground == b.foreground && a.background == b.background && a.blink == b.blink;
+}
+
+void put_cell(int row, int column, const cell& c) {
+  attr_t attributes = c.blink ? A_BLINK : A_NORMAL;
+  short pair = 0;
+  if (host.colour) {
+    pair = pair_of(c.foreground, c.background);
+    if (c.foreground >= 8 && !host.sixteen_colours) attributes |= A_BOLD;
+  } else {
+    if (c.foreground >= 8) attributes |= A_BOLD;
+    if (c.background != 0) attributes |= A_REVERSE;
+  }
+  const wchar_t text[2] = {
+      host.unicode ? static_cast<wchar_t>(codepage::glyph(c.code)) : static_cast<wchar_t>(codepage::ascii_stand_in(c.code)),
+      L'\0'};
+  cchar_t shown{};
+  setcchar(&shown, text, attributes, pair, nullptr);
+  mvadd_wch(row, column, &shown);
+}
+
+void show_cursor(bool visible) {
+  const int wanted = visible ? 1 : 0;
+  if (host.cursor_shown == wanted) return;
+  curs_set(wanted);
+  host.cursor_shown = wanted;
+}
+
+void ask_to_grow(int height, int width) {
+  host.asking_to_grow = true;
+  host.known = false;
+  std::string_view request = "Please make the terminal at least 80 columns by 25 rows.";
+  if (static_cast<int>(request.size()) > width) request = "Need 80x25";
+  const int shown = std::min(static_cast<int>(request.size()), width);
+  erase();
+  mvaddnstr(height / 2, std::max(0, (width - shown) / 2), request.data(), shown);
+  show_cursor(false);
+}
+
+void draw_cells(const screen& shown, int height) {
+  if (host.asking_to_grow) {
+    erase();
+    host.asking_to_grow = false;
+    host.known = false;
+  }
+  const int visible_rows = std::min(height, rows);
+  for (int row = 1; row <= visible_rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const cell& c = shown.at(row, column);
+      cell& held = host.on_terminal[static_cast<std::size_t>((row - 1) * columns + column - 1)];
+      if (host.known && same(c, held)) continue;
+      put_cell(row - 1, column - 1, c);
+      held = c;
+    }
+  }
+  host.known = true;
+  move(std::min(shown.cursor_row, visible_rows) - 1, shown.cursor_column - 1);
+  show_cursor(shown.cursor_visible);
+}
+
+// The terminal has gone away (a hangup): taken as the SIGHUP it would have sent.
+void check_terminal_still_there() {
+  pollfd watch{host.tty, POLLIN, 0};
+  if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    interrupt::note(SIGHUP);
+  }
+  interrupt::check();
+}
+
+// A key in the seam's terms, or -1 for one that only asks for a redraw.
+int key_from(int kind, wint_t typed) {
+  if (kind == KEY_CODE_YES) {
+    switch (static_cast<int>(typed)) {
+      case KEY_ENTER: return 13;
+      case KEY_BACKSPACE: return 8;
+      case KEY_LEFT: return key_left;
+      case KEY_RESIZE: return -1;
+      default: return 0;
+    }
+  }
+  switch (typed) {
+    case L'\r':
+    case L'\n': return 13;
+    case 127:
+    case 8: return 8;
+    default: return codepage::code_of(static_cast<char32_t>(typed));
+  }
+}
+
+}  // namespace
+
+std::string open() {
+  host.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (host.tty < 0) return std::string("no terminal to run in (/dev/tty: ") + std::strerror(errno) + ")";
+  if (auto why = reason_not_usable(); !why.empty()) {
+    give_up_tty();
+    return why;
+  }
+  std::setlocale(LC_CTYPE, "");
+  host.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  host.tty_file = fdopen(host.tty, "r+");
+  if (host.tty_file == nullptr) {
+    give_up_tty();
+    return "the terminal cannot be opened for drawing";
+  }
+  host.session = newterm(nullptr, host.tty_file, host.tty_file);
+  if (host.session == nullptr) {
+    give_up_tty();
+    return "curses cannot drive this terminal";
+  }
+  stay_on_normal_screen();
+  // cbreak, not raw: Ctrl+C stays the interrupt that ends the program cleanly.
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  set_escdelay(escape_delay_ms);
+  define_key("\033OM", KEY_ENTER);
+  timeout(key_wait_ms);
+  // Every update is finished even with keys typed ahead: the last one before the end stays.
+  typeahead(-1);
+  set_up_colours();
+  return {};
+}
+
+void draw(const screen& shown) {
+  if (host.session == nullptr || closed) return;
+  int height = 0;
+  int width = 0;
+  getmaxyx(stdscr, height, width);
+  if (width < columns || height < fewest_rows) {
+    ask_to_grow(height, width);
+  } else {
+    draw_cells(shown, height);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+int next_key(const screen& shown) {
+  draw(shown);
+  for (;;) {
+    interrupt::check();
+    wint_t typed = 0;
+    const int kind = get_wch(&typed);
+    if (kind == ERR) {
+      check_terminal_still_there();
+      continue;
+    }
+    const int key = key_from(kind, typed);
+    if (key >= 0) return key;
+    host.known = false;
+    clearok(curscr, TRUE);
+    draw(shown);
+  }
+}
+
+void close(const screen& shown) {
+  if (closed) return;
+  if (host.session == nullptr) {
+    closed = true;
+    return;
+  }
+  draw(shown);
+  closed = true;
+  endwin();
+  // curses leaves the cursor on the bottom row; the shell's prompt belongs below the program's
+  // last output instead, on a row of its own.
+  if (const char* place = capability("cup"); place != nullptr) {
+    write_to_tty(tparm(place, shown.cursor_row - 1, 0));
+    if (shown.cursor_column != 1) write_to_tty("\r\n");
+  }
+  if (const char* normal = capability("cnorm"); normal != nullptr) write_to_tty(normal);
+  delscreen(host.session);
+  host.session = nullptr;
+  give_up_tty();
+}
+
 }  // namespace terminal

@@ -1,1 +1,76 @@
+#include "runtime/codepage.hpp"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+struct known_glyph {
+  std::uint8_t code;
+  char32_t glyph;
+};
+
+TEST(Codepage, KnownGlyphs) {
+  const known_glyph cases[] = {
+      {0x00, U' '},      {0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x0D, U'\u266A'},
+      {0x1A, U'\u2192'}, {0x1F, U'\u25BC'}, {0x20, U' '},      {0x41, U'A'},
+      {0x7E, U'~'},      {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0x9E, U'\u20A7'},
+      {0xB0, U'\u2591'}, {0xC4, U'\u2500'}, {0xC9, U'\u2554'}, {0xDB, U'\u2588'},
+      {0xE1, U'\u00DF'}, {0xE6, U'\u00B5'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(codepage::glyph(c.code), c.glyph) << "code " << int{c.code};
+  }
+}
+
+TEST(Codepage, NoGlyphIsAControlCharacter) {
+  for (int code = 0; code < 256; ++code) {
+    const char32_t g = codepage::glyph(static_cast<std::uint8_t>(code));
+    EXPECT_GE(g, U' ') << "code " << code;
+    EXPECT_FALSE(g >= 0x7F && g < 0xA0) << "code " << code;
+  }
+}
+
+TEST(Codepage, TypedGlyphGivesItsCode) {
+  for (int code = 1; code < 256; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    EXPECT_EQ(codepage::code_of(codepage::glyph(c)), c) << "code " << code;
+  }
+}
+
+TEST(Codepage, TypedAsciiStandsForItself) {
+  EXPECT_EQ(codepage::code_of(U'\t'), 9);
+  EXPECT_EQ(codepage::code_of(U'\x03'), 3);
+  EXPECT_EQ(codepage::code_of(U' '), 32);
+  EXPECT_EQ(codepage::code_of(U'z'), 'z');
+}
+
+TEST(Codepage, CharacterOutsideTheCodePageGivesZero) {
+  for (char32_t typed : {U'\u20AC', U'\u00C3', U'\u0100', U'\U0001F600', U'\u0080'}) {
+    EXPECT_EQ(codepage::code_of(typed), 0) << "U+" << std::hex << static_cast<std::uint32_t>(typed);
+  }
+}
+
+TEST(Codepage, StandInsArePrintableAscii) {
+  for (int code = 0; code < 256; ++code) {
+    const char s = codepage::ascii_stand_in(static_cast<std::uint8_t>(code));
+    EXPECT_TRUE(s >= ' ' && s <= '~') << "code " << code;
+    if (code >= 32 && code <= 126) {
+      EXPECT_EQ(s, static_cast<char>(code));
+    }
+  }
+}
+
+TEST(Codepage, StandInsKeepTheShape) {
+  const struct {
+    std::uint8_t code;
+    char stand_in;
+  } cases[] = {{0x00, ' '}, {0xFF, ' '}, {0xC4, '-'}, {0xB3, '|'}, {0xDA, '+'},
+               {0xDB, '#'}, {0x82, 'e'}, {0x1A, '>'}, {0x1B, '<'}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(codepage::ascii_stand_in(c.code), c.stand_in) << "code " << int{c.code};
+  }
+}
+
+}  // namespace

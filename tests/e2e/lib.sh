@@ -1,0 +1,191 @@
+# Shared by the end-to-end tests: each test runs the real program in a tmux server of its own,
+# with an 80x25 pane, and looks at the pane's text and colours. Sourced by every *_test.sh,
+# which gets the program's path as $1.
+#
+# Nothing here sleeps a fixed time to wait for the program: every wait polls the pane (or the
+# status file) until what is expected shows up, and fails with the pane's contents on timeout.
+
+set -euo pipefail
+
+prog=$(realpath "${1:?usage: $0 /path/to/sheafwork}")
+dir=$(mktemp -d "${TMPDIR:-/tmp}/sheafwork-e2e.XXXXXX")
+mkdir "$dir/work"
+# Characters are counted, not bytes, and tmux reads and writes UTF-8.
+export LC_ALL=C.UTF-8
+poll_s=0.05
+polls=200  # ten seconds
+
+unset TMUX TMUX_PANE
+tmux_() { tmux -S "$dir/tmux.sock" "$@"; }
+
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+# The terminal type the program is told it runs in: tmux's own if this machine knows it.
+terminal_type=tmux-256color
+for candidate in tmux-256color screen-256color xterm-256color; do
+  if infocmp "$candidate" >/dev/null 2>&1; then
+    terminal_type=$candidate
+    break
+  fi
+done
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -S "$dir/tmux.sock" ]]; then
+    echo "--- pane:" >&2
+    tmux_ capture-pane -p -t main 2>/dev/null | cat -n >&2 || true
+    echo "---" >&2
+  fi
+  exit 1
+}
+
+# Starts the program in the pane with the given settings for env (NAME=value, -u NAME) and
+# leaves its exit status in $dir/status. `before_program` and `after_program` may hold shell
+# commands to run in the pane just before the program and once it has ended. After that the
+# pane's shell stays, doing nothing, so that the last screen can be looked at undisturbed.
+# A test may start the program again; the previous run's server is ended first.
+before_program=${before_program:-}
+after_program=${after_program:-}
+start_program() {
+  tmux_ kill-server 2>/dev/null || true
+  rm -f "$dir/status" "$dir/stderr"
+  cat >"$dir/tmux.conf" <<'EOF'
+set -g status off
+set -g history-limit 0
+EOF
+  # The shell outlives the program's Ctrl+C and still writes its status: a trap that runs a
+  # command lets the shell wait for the program, and is not passed on to it.
+  cat >"$dir/run.sh" <<EOF
+trap : INT TERM HUP
+cd "$dir/work" || exit 1
+$before_program
+env -u LC_ALL LANG=C.UTF-8 TERM=$terminal_type env $* "$prog" 2>"$dir/stderr"
+status=\$?
+$after_program
+echo \$status >"$dir/status.new" && mv "$dir/status.new" "$dir/status"
+exec sleep 3600
+EOF
+  tmux_ -f "$dir/tmux.conf" new-session -d -s main -x 80 -y 25 "sh '$dir/run.sh'"
+  local size
+  size=$(tmux_ display-message -p -t main '#{pane_width}x#{pane_height}')
+  [[ $size == 80x25 ]] || fail "the pane is $size, not 80x25"
+}
+
+# Keys by tmux's names (Enter, Escape, BSpace, Left, F5, C-c ...).
+send_keys() { tmux_ send-keys -t main "$@"; }
+
+# Characters typed as they stand.
+type_text() { tmux_ send-keys -t main -l -- "$1"; }
+
+# The pane's 25 rows, each with all its blanks.
+screen_text() { tmux_ capture-pane -p -N -t main; }
+
+# The text of row (1-25), trailing blanks dropped.
+row_text() { screen_text | sed -n "${1}p" | sed 's/ *$//'; }
+
+# length characters of row from column on (1-based), blanks included.
+text_at() {
+  local text
+  text=$(screen_text | sed -n "${1}p")
+  echo "${text:$(($2 - 1)):$3}"
+}
+
+# Polls until the command succeeds, else fails with the message.
+wait_until() {
+  local what=$1
+  shift
+  local i
+  for ((i = 0; i < polls; i++)); do
+    if "$@"; then return 0; fi
+    sleep "$poll_s"
+  done
+  fail "timed out waiting for $what"
+}
+
+shows_text() { screen_text | grep -qF -- "$1"; }
+shows_text_at() { [[ $(text_at "$1" "$2" "${#3}") == "$3" ]]; }
+row_is() { [[ $(row_text "$1") == "$2" ]]; }
+rows_blank() {
+  local row
+  for ((row = $1; row <= $2; row++)); do [[ -z $(row_text "$row") ]] || return 1; done
+}
+
+wait_for_text() { wait_until "\"$1\" on the screen" shows_text "$1"; }
+wait_for_text_at() { wait_until "\"$3\" at row $1, column $2" shows_text_at "$1" "$2" "$3"; }
+wait_for_blank_screen() { wait_until "a blank screen" rows_blank 1 25; }
+
+has_status() { [[ -s "$dir/status" ]]; }
+wait_for_status() { wait_until "the program to end" has_status; }
+exit_status() { cat "$dir/status"; }
+
+expect_status() {
+  wait_for_status
+  local status
+  status=$(exit_status)
+  [[ $status == "$1" ]] || fail "exit status $status, expected $1 (stderr: $(cat "$dir/stderr"))"
+}
+
+expect_text_at() {
+  local got
+  got=$(text_at "$1" "$2" "${#3}")
+  [[ $got == "$3" ]] || fail "row $1, column $2 shows \"$got\", expected \"$3\""
+}
+
+# The foreground colour the pane shows at row, column, by its PC name ("yellow", "light
+# green", "light grey" ...), or "default" for the terminal's own. Bold on one of the eight
+# dark colours counts as its bright partner, as on a terminal with eight colours.
+colour_at() {
+  local row=$1 column=$2 line params fg=default bold=0 col=0 i
+  local sgr_re=$'^\033\\[([0-9;]*)m' other_escape=$'\033'
+  local -a p
+  line=$(tmux_ capture-pane -p -e -N -t main -S $((row - 1)) -E $((row - 1)))
+  while [[ -n $line ]]; do
+    if [[ $line =~ $sgr_re ]]; then
+      params=${BASH_REMATCH[1]:-0}
+      line=${line:${#BASH_REMATCH[0]}}
+      IFS=';' read -r -a p <<<"$params"
+      for ((i = 0; i < ${#p[@]}; i++)); do
+        case ${p[i]:-0} in
+          0 | 00) fg=default bold=0 ;;
+          1 | 01) bold=1 ;;
+          22) bold=0 ;;
+          3[0-7]) fg=$((p[i] - 30)) ;;
+          39) fg=default ;;
+          9[0-7]) fg=$((p[i] - 90 + 8)) ;;
+          38) if [[ ${p[i + 1]:-} == 5 ]]; then fg=$((p[i + 2])); ((i += 2)); else ((i += 4)); fi ;;
+          48) if [[ ${p[i + 1]:-} == 5 ]]; then ((i += 2)); else ((i += 4)); fi ;;
+        esac
+      done
+    elif [[ $line == "$other_escape"* ]]; then
+      line=${line:2}
+    else
+      ((++col))
+      if ((col == column)); then
+        if [[ $fg == default ]]; then
+          echo default
+        else
+          if ((bold && fg < 8)); then fg=$((fg + 8)); fi
+          local names=(black red green brown blue magenta cyan "light grey" "dark grey" "light red"
+                       "light green" yellow "light blue" "light magenta" "light cyan" white)
+          echo "${names[fg]:-colour $fg}"
+        fi
+        return
+      fi
+      line=${line:1}
+    fi
+  done
+  echo "nothing"
+}
+
+expect_colour_at() {
+  local got
+  got=$(colour_at "$1" "$2")
+  [[ $got == "$3" ]] || fail "row $1, column $2 is in colour \"$got\", expected \"$3\""
+}
+
+# The pane's cursor as "row,column" (1-based).
+cursor_position() { tmux_ display-message -p -t main '#{e|+:#{cursor_y},1},#{e|+:#{cursor_x},1}'; }

@@ -1,0 +1,24 @@
+# Where the program cannot draw its screen it says why on standard error and ends with status
+# 1, leaving the terminal untouched; its command-line options work without a terminal.
+source "$(dirname "$0")/lib.sh"
+
+before_program='echo "earlier output"'
+for setting in TERM=dumb TERM=no-such-terminal -u\ TERM; do
+  start_program "$setting"
+  expect_status 1
+  grep -q '^sheafwork: .' "$dir/stderr" || fail "env $setting: no reason given on standard error"
+  [[ $(wc -l <"$dir/stderr") == 1 ]] || fail "env $setting: more than one line on standard error"
+  row_is 1 "earlier output" || fail "env $setting: the screen was touched"
+done
+
+[[ $("$prog" --version </dev/null) == "sheafwork 1.0.0" ]] || fail "--version says $("$prog" --version)"
+"$prog" --help </dev/null | grep -q '^Usage: sheafwork' || fail "--help gives no usage"
+
+set +e
+"$prog" --no-such-option </dev/null >"$dir/out" 2>"$dir/err"
+status=$?
+set -e
+[[ $status == 2 ]] || fail "a bad argument gives status $status, not 2"
+[[ ! -s "$dir/out" ]] || fail "a bad argument writes to standard output"
+grep -q '^Usage: sheafwork' "$dir/err" || fail "a bad argument gives no usage on standard error"
+echo PASS
