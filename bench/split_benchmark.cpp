@@ -23,7 +23,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -53,13 +52,17 @@ struct source_file {
 struct run_result {
   std::string failure;  // empty when the run went as a user's would
   double split_seconds = 0;
+  std::size_t screen_bytes = 0;  // what the program sent to the terminal during the split
+  double cpu_seconds = 0;        // the program's user and system time, dialogue included
   long peak_rss_kb = 0;
 };
 
 struct case_figures {
   bool measured = false;
-  double seconds_per_split = 0;
-  double lines_per_second = 0;
+  double seconds_per_split = 0;  // the mean
+  double median_seconds = 0;     // less swayed by the rest of the machine
+  double screen_bytes_per_split = 0;
+  double cpu_seconds_per_run = 0;
   long peak_rss_kb = 0;
 };
 
@@ -199,6 +202,7 @@ run_result split_once(const source_file& source, bool view, std::string_view max
       break;
     }
     seen.append(buffer.data(), static_cast<std::size_t>(got));
+    if (next == split_ends) result.screen_bytes += static_cast<std::size_t>(got);
     while (next < dialogue.size()) {
       const auto at = seen.find(dialogue[next].wait_for);
       if (at == std::string::npos) break;
@@ -229,6 +233,8 @@ run_result split_once(const source_file& source, bool view, std::string_view max
     result.failure = std::string("wait4: ") + std::strerror(errno);
   close(master);
   result.peak_rss_kb = usage.ru_maxrss;
+  const auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  result.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
 
   if (result.failure.empty() && next < dialogue.size())
     result.failure = "the program ended while waiting for \"" + std::string(dialogue[next].wait_for) + "\"";
@@ -255,6 +261,9 @@ const source_file& seventy_two_char_source() {
 void measure(benchmark::State& state, const source_file& source, bool view, std::string_view max_chars_answer,
              case_figures& into) {
   double seconds = 0;
+  std::vector<double> each;
+  double screen_bytes = 0;
+  double cpu_seconds = 0;
   long peak = 0;
   for (auto _ : state) {
     const auto run = split_once(source, view, max_chars_answer);
@@ -264,13 +273,21 @@ void measure(benchmark::State& state, const source_file& source, bool view, std:
     }
     state.SetIterationTime(run.split_seconds);
     seconds += run.split_seconds;
+    each.push_back(run.split_seconds);
+    screen_bytes += static_cast<double>(run.screen_bytes);
+    cpu_seconds += run.cpu_seconds;
     peak = std::max(peak, run.peak_rss_kb);
   }
   const auto runs = static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * source.lines);
   state.counters["lines_per_s"] = runs * source.lines / seconds;
   state.counters["peak_rss_kb"] = static_cast<double>(peak);
-  into = {true, seconds / runs, runs * source.lines / seconds, peak};
+  state.counters["screen_bytes"] = screen_bytes / runs;
+  state.counters["program_cpu_ms"] = cpu_seconds / runs * 1e3;
+  std::sort(each.begin(), each.end());
+  const std::size_t middle = each.size() / 2;
+  const double median = each.size() % 2 == 1 ? each[middle] : (each[middle - 1] + each[middle]) / 2;
+  into = {true, seconds / runs, median, screen_bytes / runs, cpu_seconds / runs, peak};
 }
 
 void split_view_off(benchmark::State& state) {
@@ -280,7 +297,7 @@ void split_view_off(benchmark::State& state) {
 void split_view_on(benchmark::State& state) {
   measure(state, seventy_two_char_source(), true, "", measured.view_on);
   if (measured.view_off.measured && measured.view_on.measured)
-    state.counters["on_vs_off"] = measured.view_on.seconds_per_split / measured.view_off.seconds_per_split;
+    state.counters["on_vs_off"] = measured.view_on.median_seconds / measured.view_off.median_seconds;
 }
 
 void peak_rss_small_source(benchmark::State& state) {
@@ -305,9 +322,13 @@ void peak_rss_large_source(benchmark::State& state) {
     return;
   }
   std::fprintf(stderr, "writing a source of %ju bytes in %s\n", bytes, work_dir.c_str());
-  write_source(source);
-  // Lines of 32750 characters: a maximum of 32767 keeps the long-line notices away.
-  measure(state, source, false, "32767", measured.large_source);
+  try {
+    write_source(source);
+    // Lines of 32750 characters: a maximum of 32767 keeps the long-line notices away.
+    measure(state, source, false, "32767", measured.large_source);
+  } catch (const std::exception& failed) {
+    state.SkipWithError(failed.what());
+  }
   std::error_code ignored;
   fs::remove(work_dir / source.name, ignored);
 }
@@ -318,16 +339,19 @@ void print_summary() {
   std::printf("(timed from the last answer of the dialogue to the summary on the screen):\n");
   const auto speed = [](const char* label, const case_figures& f) {
     if (f.measured)
-      std::printf("  %-13s %9.0f lines/s  (%.3f s per split)\n", label, f.lines_per_second, f.seconds_per_split);
+      std::printf("  %-13s %7.0f lines/s  (median %.3f s, mean %.3f s per split; %.0f bytes to the terminal; %.0f ms CPU per run)\n",
+                  label, source_lines / f.median_seconds, f.median_seconds, f.seconds_per_split, f.screen_bytes_per_split,
+                  f.cpu_seconds_per_run * 1e3);
     else
       std::printf("  %-13s not measured\n", label);
   };
   speed("viewing off:", measured.view_off);
   speed("viewing on:", measured.view_on);
   if (measured.view_off.measured && measured.view_on.measured) {
-    const double ratio = measured.view_on.seconds_per_split / measured.view_off.seconds_per_split;
-    std::printf("  viewing on takes %.2f times as long as viewing off (%+.1f%%; at most +25%% wanted: %s)\n", ratio,
-                (ratio - 1) * 100, ratio <= 1.25 ? "holds" : "DOES NOT HOLD");
+    const double ratio = measured.view_on.median_seconds / measured.view_off.median_seconds;
+    const double mean_ratio = measured.view_on.seconds_per_split / measured.view_off.seconds_per_split;
+    std::printf("  viewing on takes %.2f times as long as viewing off (medians; %.2f on the means)\n", ratio, mean_ratio);
+    std::printf("  at most 1.25 wanted: %s\n", ratio <= 1.25 ? "holds" : "DOES NOT HOLD");
   }
 
   std::printf("Peak resident size of the program:\n");
@@ -360,7 +384,7 @@ int main(int argc, char** argv) {
   }
   work_dir = pattern;
 
-  constexpr int split_runs = 5;
+  constexpr int split_runs = 10;
   benchmark::RegisterBenchmark("split_72_chars/view_off", split_view_off)
       ->UseManualTime()->Iterations(split_runs)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("split_72_chars/view_on", split_view_on)
