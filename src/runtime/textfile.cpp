@@ -247,11 +247,12 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
   const std::string folded = checked_name(file_number, name, at);
   if (const device* d = device_named(folded)) return open_device(file_number, *d, direction::writing, at);
 
-  const std::optional<std::string> path = file_names::on_disk(folded);
+  const std::optional<std::string> path = file_names::on_disk(folded, file_names::listings::may_reuse);
   if (!path) errors::raise(no_such_directory, at);
   // Not cut at opening: the file may turn out to be the source being read.
   const int fd = open_waiting_out_signals(path->c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) raise_host(errno, at);
+  file_names::note_created(*path);
 
   struct stat status {};
   if (fstat(fd, &status) != 0) {
@@ -344,6 +345,7 @@ void close_file(int file_number, errors::position at) {
 }
 
 void close_all_files(errors::position at) {
+  file_names::forget_listing();
   while (!open_files.empty()) {
     const open_file f = open_files.front();
     open_files.pop_front();
@@ -352,6 +354,7 @@ void close_all_files(errors::position at) {
 }
 
 void close_all_quietly() {
+  file_names::forget_listing();
   for (const open_file& f : open_files)
     if (f.fd >= 0) ::close(f.fd);
   open_files.clear();

@@ -18,8 +18,19 @@ polls=200  # ten seconds
 unset TMUX TMUX_PANE
 tmux_() { tmux -S "$dir/tmux.sock" "$@"; }
 
-cleanup() {
+# Ends the test's tmux server, and with it the pane's shell (by the hangup), before the test's
+# directory goes.
+pane_pid=
+alive() { [[ -n $1 ]] && grep -q '^State:[[:space:]]*[^Z[:space:]]' "/proc/$1/status" 2>/dev/null; }
+end_server() {
   tmux_ kill-server 2>/dev/null || true
+  local i=0
+  while alive "$pane_pid" && ((i++ < 100)); do sleep 0.05; done
+  pane_pid=
+}
+
+cleanup() {
+  end_server
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -51,16 +62,17 @@ fail() {
 before_program=${before_program:-}
 after_program=${after_program:-}
 start_program() {
-  tmux_ kill-server 2>/dev/null || true
+  end_server
   rm -f "$dir/status" "$dir/stderr"
   cat >"$dir/tmux.conf" <<'EOF'
 set -g status off
 set -g history-limit 0
 EOF
   # The shell outlives the program's Ctrl+C and still writes its status: a trap that runs a
-  # command lets the shell wait for the program, and is not passed on to it.
+  # command lets the shell wait for the program, and is not passed on to it. A hangup (the end
+  # of the server) ends the shell.
   cat >"$dir/run.sh" <<EOF
-trap : INT TERM HUP
+trap : INT
 cd "$dir/work" || exit 1
 $before_program
 env -u LC_ALL LANG=C.UTF-8 TERM=$terminal_type env $* "$prog" 2>"$dir/stderr"
@@ -70,6 +82,7 @@ echo \$status >"$dir/status.new" && mv "$dir/status.new" "$dir/status"
 exec sleep 3600
 EOF
   tmux_ -f "$dir/tmux.conf" new-session -d -s main -x 80 -y 25 "sh '$dir/run.sh'"
+  pane_pid=$(tmux_ display-message -p -t main '#{pane_pid}')
   local size
   size=$(tmux_ display-message -p -t main '#{pane_width}x#{pane_height}')
   [[ $size == 80x25 ]] || fail "the pane is $size, not 80x25"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -290,10 +291,32 @@ TEST_F(TextFile, OperationsNeedTheirNumberOpenTheRightWay) {
 }
 
 TEST_F(TextFile, ReadOnlyPageFileIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root is not held back by file permissions";
   put("PAGE1.TXT", "kept\r\n");
   fs::permissions("PAGE1.TXT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_EQ(open_as(way::writing, page, "page1.txt"), 75);
+  if (geteuid() != 0) {
+    EXPECT_EQ(open_as(way::writing, page, "page1.txt"), 75);
+  } else {
+    // Root is not held back by file permissions: the opening is tried by a child that has
+    // given up root for the unprivileged user.
+    fs::permissions(directory, fs::perms::all);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      constexpr uid_t nobody = 65534;
+      if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+      int refused = 0;
+      try {
+        textfile::open_for_writing(page, "page1.txt", at);
+      } catch (const errors::failure& failed) {
+        refused = failed.error_number;
+      }
+      _exit(refused == 75 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused with 75; 2: could not become an ordinary user";
+  }
   EXPECT_EQ(contents("PAGE1.TXT"), "kept\r\n");
 }
 
@@ -396,6 +419,20 @@ TEST_F(TextFile, AnExistingPageFileIsReusedWhateverItsCase) {
   textfile::close_file(page, at);
   EXPECT_EQ(contents("page1.txt"), "new\r\n");
   EXPECT_FALSE(fs::exists("PAGE1.TXT"));
+}
+
+TEST_F(TextFile, SourceIsLookedUpAfreshAfterPagesWereCreated) {
+  for (int n = 1; n <= 3; ++n) {
+    ASSERT_EQ(open_as(way::writing, page, "page" + std::to_string(n) + ".txt"), 0);
+    textfile::close_file(page, at);
+  }
+  put("notes.txt", "x\r\n");
+  put("page4.txt", "old\r\n");
+  EXPECT_EQ(open_as(way::reading, source, "NOTES.TXT"), 0);
+  EXPECT_EQ(open_as(way::writing, page, "PAGE4.TXT"), 0);
+  textfile::close_all_files(at);
+  EXPECT_EQ(contents("page4.txt"), "");
+  EXPECT_FALSE(fs::exists("PAGE4.TXT"));
 }
 
 TEST_F(TextFile, ClosingFreesNumbers) {

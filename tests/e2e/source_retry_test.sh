@@ -1,0 +1,31 @@
+# A missing source is told in yellow and asked for again, as often as the user likes; a name
+# typed in small letters then finds the file stored in capitals, and the whole run ends with 0.
+source "$(dirname "$0")/lib.sh"
+
+printf 'one\r\ntwo\r\n' >"$dir/work/NOTES.TXT"
+start_program
+
+wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+send_keys Enter
+for missing in nope.txt "other file"; do
+  wait_for_text_at 5 10 "Name of file to be paginated "
+  type_text "$missing"
+  send_keys Enter
+  wait_for_text_at 21 10 "$missing not found."
+  expect_colour_at 21 10 yellow
+  expect_text_at 23 40 "Press  <ENTER>  to continue "
+  send_keys Enter
+  wait_until "the notice to go" rows_blank 21 23
+  row_is 5 "         Name of file to be paginated" || fail "the typed name is still shown: $(row_text 5)"
+done
+
+type_text notes.txt
+send_keys Enter
+wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
+send_keys n Enter Enter
+wait_for_text "   There now are 1 pages."
+row_is 13 "   The original text had 2 lines." || fail "row 13: $(row_text 13)"
+send_keys Enter
+expect_status 0
+[[ $(cat "$dir/work/PAGE1.TXT") == $'one\r\ntwo\r' ]] || fail "PAGE1.TXT holds $(od -c "$dir/work/PAGE1.TXT")"
+echo PASS
