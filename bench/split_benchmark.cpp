@@ -42,6 +42,7 @@ constexpr std::size_t longest_line = 32750;
 constexpr std::size_t small_source_bytes = 10 * 1024;
 constexpr std::uintmax_t least_free_for_large = std::uintmax_t{5} << 30;
 constexpr auto patience = std::chrono::minutes(20);
+constexpr int split_runs = 10;
 
 struct source_file {
   std::string name;  // in capitals: the program folds typed names to capitals
@@ -69,6 +70,9 @@ struct case_figures {
 struct figures {
   case_figures view_off;
   case_figures view_on;
+  double on_vs_off = 0;  // the median over back-to-back pairs of splits
+  double on_vs_off_lowest = 0;
+  double on_vs_off_highest = 0;
   case_figures small_source;
   case_figures large_source;
   std::string large_skipped;
@@ -257,15 +261,32 @@ const source_file& seventy_two_char_source() {
   return source;
 }
 
-// Runs the split for every iteration and puts its figures in the report and in `into`.
+double median_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs the split for every iteration and puts its figures in the report and in `into`. With
+// `paired`, every timed split follows an untimed one with viewing off, so that the two of a
+// pair meet the same load on a shared machine; their ratios go to `pair_ratios`.
 void measure(benchmark::State& state, const source_file& source, bool view, std::string_view max_chars_answer,
-             case_figures& into) {
+             case_figures& into, std::vector<double>* pair_ratios = nullptr) {
   double seconds = 0;
   std::vector<double> each;
   double screen_bytes = 0;
   double cpu_seconds = 0;
   long peak = 0;
   for (auto _ : state) {
+    double off_seconds = 0;
+    if (pair_ratios != nullptr) {
+      const auto off = split_once(source, false, max_chars_answer);
+      if (!off.failure.empty()) {
+        state.SkipWithError(off.failure.c_str());
+        return;
+      }
+      off_seconds = off.split_seconds;
+    }
     const auto run = split_once(source, view, max_chars_answer);
     if (!run.failure.empty()) {
       state.SkipWithError(run.failure.c_str());
@@ -274,6 +295,7 @@ void measure(benchmark::State& state, const source_file& source, bool view, std:
     state.SetIterationTime(run.split_seconds);
     seconds += run.split_seconds;
     each.push_back(run.split_seconds);
+    if (pair_ratios != nullptr) pair_ratios->push_back(run.split_seconds / off_seconds);
     screen_bytes += static_cast<double>(run.screen_bytes);
     cpu_seconds += run.cpu_seconds;
     peak = std::max(peak, run.peak_rss_kb);
@@ -284,10 +306,7 @@ void measure(benchmark::State& state, const source_file& source, bool view, std:
   state.counters["peak_rss_kb"] = static_cast<double>(peak);
   state.counters["screen_bytes"] = screen_bytes / runs;
   state.counters["program_cpu_ms"] = cpu_seconds / runs * 1e3;
-  std::sort(each.begin(), each.end());
-  const std::size_t middle = each.size() / 2;
-  const double median = each.size() % 2 == 1 ? each[middle] : (each[middle - 1] + each[middle]) / 2;
-  into = {true, seconds / runs, median, screen_bytes / runs, cpu_seconds / runs, peak};
+  into = {true, seconds / runs, median_of(each), screen_bytes / runs, cpu_seconds / runs, peak};
 }
 
 void split_view_off(benchmark::State& state) {
@@ -295,9 +314,13 @@ void split_view_off(benchmark::State& state) {
 }
 
 void split_view_on(benchmark::State& state) {
-  measure(state, seventy_two_char_source(), true, "", measured.view_on);
-  if (measured.view_off.measured && measured.view_on.measured)
-    state.counters["on_vs_off"] = measured.view_on.median_seconds / measured.view_off.median_seconds;
+  std::vector<double> ratios;
+  measure(state, seventy_two_char_source(), true, "", measured.view_on, &ratios);
+  if (!measured.view_on.measured) return;
+  measured.on_vs_off = median_of(ratios);
+  measured.on_vs_off_lowest = *std::min_element(ratios.begin(), ratios.end());
+  measured.on_vs_off_highest = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["on_vs_off"] = measured.on_vs_off;
 }
 
 void peak_rss_small_source(benchmark::State& state) {
@@ -347,11 +370,10 @@ void print_summary() {
   };
   speed("viewing off:", measured.view_off);
   speed("viewing on:", measured.view_on);
-  if (measured.view_off.measured && measured.view_on.measured) {
-    const double ratio = measured.view_on.median_seconds / measured.view_off.median_seconds;
-    const double mean_ratio = measured.view_on.seconds_per_split / measured.view_off.seconds_per_split;
-    std::printf("  viewing on takes %.2f times as long as viewing off (medians; %.2f on the means)\n", ratio, mean_ratio);
-    std::printf("  at most 1.25 wanted: %s\n", ratio <= 1.25 ? "holds" : "DOES NOT HOLD");
+  if (measured.view_on.measured) {
+    std::printf("  viewing on takes %.2f times as long as viewing off (median of %d back-to-back pairs, %.2f to %.2f)\n",
+                measured.on_vs_off, split_runs, measured.on_vs_off_lowest, measured.on_vs_off_highest);
+    std::printf("  at most 1.25 wanted: %s\n", measured.on_vs_off <= 1.25 ? "holds" : "DOES NOT HOLD");
   }
 
   std::printf("Peak resident size of the program:\n");
@@ -384,7 +406,6 @@ int main(int argc, char** argv) {
   }
   work_dir = pattern;
 
-  constexpr int split_runs = 10;
   benchmark::RegisterBenchmark("split_72_chars/view_off", split_view_off)
       ->UseManualTime()->Iterations(split_runs)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("split_72_chars/view_on", split_view_on)
