@@ -229,8 +229,8 @@ void check_terminal_still_there() {
 int key_from(int kind, wint_t typed) {
   if (kind == KEY_CODE_YES) {
     switch (static_cast<int>(typed)) {
-      case KEY_ENTER: return 13;
-      case KEY_BACKSPACE: return 8;
+      case KEY_ENTER: return key_enter;
+      case KEY_BACKSPACE: return key_backspace;
       case KEY_LEFT: return key_left;
       case KEY_RESIZE: return -1;
       default: return 0;
@@ -238,9 +238,9 @@ int key_from(int kind, wint_t typed) {
   }
   switch (typed) {
     case L'\r':
-    case L'\n': return 13;
+    case L'\n': return key_enter;
     case 127:
-    case 8: return 8;
+    case 8: return key_backspace;
     default: return codepage::code_of(static_cast<char32_t>(typed));
   }
 }
