@@ -51,6 +51,19 @@ class splitter_test : public testing::Test {
     textfile::open_for_reading(1, "source.txt", errors::position::open_source);
     splitter::split_source();
   }
+
+  // Splits a source that must overflow a 16-bit counter at the given place, and closes the
+  // files as the report would.
+  static void split_until_overflow(const std::string& source_bytes, int lines_per_page, errors::position at) {
+    try {
+      split(source_bytes, lines_per_page);
+      ADD_FAILURE() << "no overflow";
+    } catch (const errors::failure& failed) {
+      EXPECT_EQ(failed.error_number, 6);
+      EXPECT_EQ(failed.error_position, static_cast<int>(at));
+    }
+    textfile::close_all_quietly();
+  }
 };
 
 // The pages as the rules lay them out: page 1 takes L source lines, each later page its note
@@ -198,14 +211,7 @@ TEST_F(splitter_test, echo_goes_on_below_a_long_line_notice) {
 TEST_F(splitter_test, line_32768_overflows_before_it_is_written) {
   std::string source;
   for (int i = 1; i <= 32768; ++i) source += std::to_string(i) + "\r\n";
-  try {
-    split(source, 75);
-    FAIL() << "no overflow";
-  } catch (const errors::failure& failed) {
-    EXPECT_EQ(failed.error_number, 6);
-    EXPECT_EQ(failed.error_position, static_cast<int>(errors::position::count_source_line));
-  }
-  textfile::close_all_quietly();
+  split_until_overflow(source, 75, errors::position::count_source_line);
   // 75 lines on page 1, 74 on each later one: line 32767 is the 58th of page 443.
   const std::string last = file_bytes("PAGE443.TXT");
   EXPECT_TRUE(last.starts_with(from_note(442) + "\r\n32710\r\n"));
@@ -217,14 +223,7 @@ TEST_F(splitter_test, line_32768_overflows_before_it_is_written) {
 TEST_F(splitter_test, page_32768_overflows_in_its_note) {
   std::string source;
   for (int i = 1; i <= 32767; ++i) source += "x\r";
-  try {
-    split(source, 1);
-    FAIL() << "no overflow";
-  } catch (const errors::failure& failed) {
-    EXPECT_EQ(failed.error_number, 6);
-    EXPECT_EQ(failed.error_position, static_cast<int>(errors::position::next_page_in_note));
-  }
-  textfile::close_all_quietly();
+  split_until_overflow(source, 1, errors::position::next_page_in_note);
   EXPECT_EQ(file_bytes("PAGE32767.TXT"), from_note(32766) + "\r\nx\r\n");
   EXPECT_EQ(flow::program.page_number, 32767);
 }
