@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/work_dir.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,21 +85,10 @@ std::vector<std::string> lines_until_no_data(int file_number) {
 // Each test runs in a fresh directory of its own, with no file left open after it.
 class TextFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    std::string name = (fs::temp_directory_path() / "textfile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    directory = name;
-    fs::current_path(directory);
-  }
-  void TearDown() override {
-    textfile::close_all_quietly();
-    fs::current_path(previous);
-    fs::remove_all(directory);
-  }
+  void TearDown() override { textfile::close_all_quietly(); }
 
-  fs::path previous;
-  fs::path directory;
+  work_dir dir;
+  const fs::path& directory = dir.path;
 };
 
 struct byte_case {
