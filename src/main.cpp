@@ -3,15 +3,13 @@
 
 #include "dialogue/flow.hpp"
 #include "runtime/console.hpp"
+#include "runtime/exit_status.hpp"
 #include "runtime/interrupt.hpp"
 #include "runtime/terminal.hpp"
 #include "runtime/textfile.hpp"
 #include "version.hpp"
 
 namespace {
-
-constexpr int usage_status = 2;
-constexpr int no_terminal_status = 1;
 
 void print_help(std::FILE* to) {
   std::fputs(
@@ -32,27 +30,27 @@ int main(int argc, char** argv) {
     const std::string_view option = argv[1];
     if (argc == 2 && option == "--help") {
       print_help(stdout);
-      return 0;
+      return exit_status::normal_end;
     }
     if (argc == 2 && option == "--version") {
       std::printf("sheafwork %s\n", version::text);
-      return 0;
+      return exit_status::normal_end;
     }
     print_help(stderr);
-    return usage_status;
+    return exit_status::usage;
   }
 
   interrupt::install();
   if (const auto why = terminal::open(); !why.empty()) {
     std::fprintf(stderr, "sheafwork: %s\n", why.c_str());
-    return no_terminal_status;
+    return exit_status::failed;
   }
-  int status = 0;
+  int status = exit_status::normal_end;
   try {
     status = flow::run();
   } catch (const interrupt::interrupted& stop) {
     textfile::close_all_quietly();
-    status = 128 + stop.signal;
+    status = exit_status::of_signal(stop.signal);
   } catch (...) {
     // Nothing else should get here; if it does, the user still gets the terminal back.
     textfile::close_all_quietly();

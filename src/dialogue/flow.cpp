@@ -11,6 +11,7 @@
 #include "pagination/splitter.hpp"
 #include "runtime/colours.hpp"
 #include "runtime/console.hpp"
+#include "runtime/exit_status.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/textfile.hpp"
 
@@ -138,7 +139,7 @@ int finish() {
   textfile::close_all_files(errors::position::close_at_finish);
   console::set_colour(colours::light_grey, colours::black, colours::black);
   console::clear_screen();
-  return 0;
+  return exit_status::normal_end;
 }
 
 }  // namespace flow

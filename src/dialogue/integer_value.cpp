@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/error_numbers.hpp"
+
 namespace flow {
 namespace {
-
-constexpr int overflow = 6;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -90,7 +90,7 @@ std::int16_t integer_value(std::string_view answer, errors::position at) {
   std::fesetround(FE_TONEAREST);
   const long double rounded = std::nearbyint(value);
   std::fesetround(rounding);
-  if (!(rounded >= -32768.0L && rounded <= 32767.0L)) errors::raise(overflow, at);
+  if (!(rounded >= -32768.0L && rounded <= 32767.0L)) errors::raise(errors::overflow, at);
   return static_cast<std::int16_t>(rounded);
 }
 

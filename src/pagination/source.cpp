@@ -6,21 +6,17 @@
 #include "dialogue/screen_areas.hpp"
 #include "runtime/colours.hpp"
 #include "runtime/console.hpp"
+#include "runtime/error_numbers.hpp"
+#include "runtime/exit_status.hpp"
 #include "runtime/textfile.hpp"
 
 namespace source {
-namespace {
-
-constexpr int no_such_file = 53;
-
-}  // namespace
-
 bool open_source() {
   try {
     textfile::open_for_reading(flow::source_file, flow::program.source_name, errors::position::open_source);
     return true;
   } catch (const errors::failure& failed) {
-    if (failed.error_number != no_such_file) throw;
+    if (failed.error_number != errors::no_such_file) throw;
   }
   notice_not_found();
   return false;
@@ -42,7 +38,7 @@ int stop_with_report(const errors::failure& failed) {
                       std::to_string(failed.error_position));
   textfile::close_all_quietly();
   // A run that ended in a report failed, and says so to whoever started it.
-  return 1;
+  return exit_status::failed;
 }
 
 }  // namespace source

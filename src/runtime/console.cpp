@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/error_numbers.hpp"
 #include "runtime/failure.hpp"
 
 namespace console {
@@ -142,15 +143,15 @@ void clear_screen() {
 }
 
 void set_colour(int foreground, std::optional<int> background, std::optional<int> border) {
-  if (foreground < 0 || foreground > 31) errors::raise(5, errors::position::set_colour);
+  if (foreground < 0 || foreground > 31) errors::raise(errors::bad_argument, errors::position::set_colour);
   now.foreground = foreground % 16;
   now.blink = foreground >= 16;
   if (background) {
-    if (*background < 0 || *background > 15) errors::raise(5, errors::position::set_colour);
+    if (*background < 0 || *background > 15) errors::raise(errors::bad_argument, errors::position::set_colour);
     now.background = *background % 8;
   }
   if (border) {
-    if (*border < 0 || *border > 15) errors::raise(5, errors::position::set_colour);
+    if (*border < 0 || *border > 15) errors::raise(errors::bad_argument, errors::position::set_colour);
     now.shown.border = *border;
     screen_changed();
   }
@@ -158,7 +159,7 @@ void set_colour(int foreground, std::optional<int> background, std::optional<int
 
 void move_cursor(int row, int column) {
   if (row < 1 || row > terminal::rows || column < 1 || column > terminal::columns)
-    errors::raise(5, errors::position::move_cursor);
+    errors::raise(errors::bad_argument, errors::position::move_cursor);
   now.shown.cursor_row = row;
   now.shown.cursor_column = column;
   now.wrap_pending = false;
@@ -184,8 +185,8 @@ void end_line() {
 int cursor_column() { return now.wrap_pending ? 1 : now.shown.cursor_column; }
 
 std::string repeat_char(int count, int code) {
-  if (count < 0 || code < 0 || code > 255) errors::raise(5, errors::position::repeat_char);
-  if (count > longest_string) errors::raise(15, errors::position::repeat_char);
+  if (count < 0 || code < 0 || code > 255) errors::raise(errors::bad_argument, errors::position::repeat_char);
+  if (count > longest_string) errors::raise(errors::line_too_long, errors::position::repeat_char);
   return std::string(static_cast<std::size_t>(count), static_cast<char>(static_cast<unsigned char>(code)));
 }
 

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "runtime/error_numbers.hpp"
+
 namespace errors {
 
 void raise(int error_number, position at) {
@@ -11,7 +13,7 @@ void raise(int error_number, position at) {
 std::int16_t checked_sum(int a, int b, position at) {
   const int sum = a + b;
   if (sum < std::numeric_limits<std::int16_t>::min() || sum > std::numeric_limits<std::int16_t>::max())
-    raise(6, at);
+    raise(overflow, at);
   return static_cast<std::int16_t>(sum);
 }
 

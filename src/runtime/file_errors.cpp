@@ -2,44 +2,46 @@
 
 #include <cerrno>
 
+#include "runtime/error_numbers.hpp"
+
 namespace file_errors {
 
 int error_number(int code) {
   // EAGAIN and EWOULDBLOCK are one value here but need not be elsewhere.
-  if (code == EAGAIN || code == EWOULDBLOCK) return 70;
+  if (code == EAGAIN || code == EWOULDBLOCK) return errors::in_use;
   switch (code) {
     case ENOENT:
     case ENOTDIR:
     // A path that cannot be followed to its end is a path whose directories are not there.
     case ENAMETOOLONG:
     case ELOOP:
-      return 76;
+      return errors::no_such_directory;
     case EACCES:
     case EPERM:
     case EISDIR:
-      return 75;
+      return errors::access_refused;
     case EROFS:  // write-protected
     case ETXTBSY:
     case EBUSY:
-      return 70;
+      return errors::in_use;
     case EMFILE:
     case ENFILE:
-      return 67;
+      return errors::too_many_files;
     case ENOMEM:
-      return 7;
+      return errors::out_of_memory;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 61;
+      return errors::disk_full;
     case EIO:
-      return 72;
+      return errors::io_error;
     case ENXIO:
     case ENODEV:
-      return 68;
+      return errors::no_such_device;
     case ENOMEDIUM:  // a drive with nothing in it
-      return 71;
+      return errors::not_ready;
     default:
-      return 57;
+      return errors::device_failure;
   }
 }
 

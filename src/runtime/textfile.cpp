@@ -11,6 +11,7 @@
 #include <list>
 #include <new>
 
+#include "runtime/error_numbers.hpp"
 #include "runtime/file_errors.hpp"
 #include "runtime/file_names.hpp"
 #include "runtime/interrupt.hpp"
@@ -24,20 +25,6 @@ constexpr std::size_t block_size = 128;
 constexpr char carriage_return = '\x0D';
 constexpr char line_feed = '\x0A';
 constexpr char end_of_data = '\x1A';
-
-constexpr int out_of_memory = 7;
-constexpr int line_too_long = 15;
-constexpr int not_open = 52;
-constexpr int wrong_direction = 54;
-constexpr int already_open = 55;
-constexpr int disk_full = 61;
-constexpr int no_data_left = 62;
-constexpr int bad_name = 64;
-constexpr int no_such_device = 68;
-constexpr int in_use = 70;
-constexpr int access_refused = 75;
-constexpr int no_such_directory = 76;
-constexpr int no_such_file = 53;
 
 struct open_file {
   int file_number = 0;
@@ -94,8 +81,8 @@ open_file* find(int file_number) {
 
 open_file& open_as(int file_number, direction way, errors::position at) {
   open_file* f = find(file_number);
-  if (f == nullptr) errors::raise(not_open, at);
-  if (f->way != way) errors::raise(wrong_direction, at);
+  if (f == nullptr) errors::raise(errors::not_open, at);
+  if (f->way != way) errors::raise(errors::wrong_direction, at);
   return *f;
 }
 
@@ -104,8 +91,8 @@ std::string checked_name(int file_number, std::string_view typed, errors::positi
   std::string name = file_names::folded(typed);
   // A NUL would end the name early at the host, which would then open some other file.
   if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string::npos)
-    errors::raise(bad_name, at);
-  if (find(file_number) != nullptr) errors::raise(already_open, at);
+    errors::raise(errors::bad_name, at);
+  if (find(file_number) != nullptr) errors::raise(errors::already_open, at);
   return name;
 }
 
@@ -121,7 +108,7 @@ void add(const open_file& f, errors::position at) {
     open_files.push_front(f);
   } catch (const std::bad_alloc&) {
     if (f.fd >= 0) discard(f.fd);
-    errors::raise(out_of_memory, at);
+    errors::raise(errors::out_of_memory, at);
   }
 }
 
@@ -136,7 +123,7 @@ int open_waiting_out_signals(const char* path, int flags, mode_t mode) {
 // A serial line is opened without waiting for its carrier, then read and written blocking.
 int open_host_device(const char* path, int flags, errors::position at) {
   const int fd = open_waiting_out_signals(path, flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd < 0) errors::raise(errno == ENOENT ? no_such_device : file_errors::error_number(errno), at);
+  if (fd < 0) errors::raise(errno == ENOENT ? errors::no_such_device : file_errors::error_number(errno), at);
   const int status = fcntl(fd, F_GETFL);
   if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
     discard(fd);
@@ -146,7 +133,7 @@ int open_host_device(const char* path, int flags, errors::position at) {
 }
 
 void open_device(int file_number, const device& d, direction way, errors::position at) {
-  if (!(way == direction::reading ? d.readable : d.writable)) errors::raise(wrong_direction, at);
+  if (!(way == direction::reading ? d.readable : d.writable)) errors::raise(errors::wrong_direction, at);
   open_file f;
   f.file_number = file_number;
   f.way = way;
@@ -193,11 +180,11 @@ bool fill(open_file& f, errors::position at) {
 }
 
 void append(std::string& line, const char* bytes, std::size_t count, errors::position at) {
-  if (line.size() + count > longest_line) errors::raise(line_too_long, at);
+  if (line.size() + count > longest_line) errors::raise(errors::line_too_long, at);
   try {
     line.append(bytes, count);
   } catch (const std::bad_alloc&) {
-    errors::raise(out_of_memory, at);
+    errors::raise(errors::out_of_memory, at);
   }
 }
 
@@ -213,10 +200,10 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
   if (const device* d = device_named(folded)) return open_device(file_number, *d, direction::reading, at);
 
   const std::optional<std::string> path = file_names::on_disk(folded);
-  if (!path) errors::raise(no_such_directory, at);
+  if (!path) errors::raise(errors::no_such_directory, at);
   const int fd = open_waiting_out_signals(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) {
-    if (errno == ENOENT) errors::raise(is_directory(parent_of(*path)) ? no_such_file : no_such_directory, at);
+    if (errno == ENOENT) errors::raise(is_directory(parent_of(*path)) ? errors::no_such_file : errors::no_such_directory, at);
     raise_host(errno, at);
   }
 
@@ -232,7 +219,7 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
   // Refused here rather than at the first read, so a directory fails where it was named.
   if (S_ISDIR(status.st_mode)) {
     discard(fd);
-    errors::raise(access_refused, at);
+    errors::raise(errors::access_refused, at);
   }
   f.device = status.st_dev;
   f.inode = status.st_ino;
@@ -250,7 +237,7 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
   if (const device* d = device_named(folded)) return open_device(file_number, *d, direction::writing, at);
 
   const std::optional<std::string> path = file_names::on_disk(folded, file_names::listings::may_reuse);
-  if (!path) errors::raise(no_such_directory, at);
+  if (!path) errors::raise(errors::no_such_directory, at);
   // Not cut at opening: the file may turn out to be the source being read.
   const int fd = open_waiting_out_signals(path->c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) raise_host(errno, at);
@@ -265,7 +252,7 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
     if (other.way == direction::reading && other.fd >= 0 && other.device == status.st_dev &&
         other.inode == status.st_ino) {
       discard(fd);
-      errors::raise(in_use, at);
+      errors::raise(errors::in_use, at);
     }
   }
   // Only a regular file has a length to cut; a link to a device is written as it stands.
@@ -285,8 +272,8 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
 
 void read_text_line(int file_number, std::string& line, errors::position at) {
   open_file& f = open_as(file_number, direction::reading, at);
-  if (f.fd < 0) errors::raise(wrong_direction, at);
-  if (!fill(f, at) || f.block[f.next] == end_of_data) errors::raise(no_data_left, at);
+  if (f.fd < 0) errors::raise(errors::wrong_direction, at);
+  if (!fill(f, at) || f.block[f.next] == end_of_data) errors::raise(errors::no_data_left, at);
 
   line.clear();
   while (fill(f, at)) {
@@ -313,7 +300,7 @@ void read_text_line(int file_number, std::string& line, errors::position at) {
 
 int at_end_of_file(int file_number, errors::position at) {
   open_file& f = open_as(file_number, direction::reading, at);
-  if (f.fd < 0) errors::raise(wrong_direction, at);
+  if (f.fd < 0) errors::raise(errors::wrong_direction, at);
   return fill(f, at) && f.block[f.next] != end_of_data ? 0 : -1;
 }
 
@@ -334,7 +321,7 @@ void write_text_line(int file_number, std::string_view text, errors::position at
         // last whole line written.
         const off_t end = ::lseek(f.fd, 0, SEEK_CUR);
         if (end >= put && ::ftruncate(f.fd, end - put) == 0) ::lseek(f.fd, end - put, SEEK_SET);
-        errors::raise(disk_full, at);
+        errors::raise(errors::disk_full, at);
       }
       return;
     }

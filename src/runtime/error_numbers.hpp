@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string_view>
+
+// The program's error numbers, each with what it means in words. This is the one list: the
+// file services, the number rule and the console raise these names, a scripted run tells the
+// words, and the README's table is held against it by a test.
+namespace errors {
+
+inline constexpr int bad_argument = 5;
+inline constexpr int overflow = 6;
+inline constexpr int out_of_memory = 7;
+inline constexpr int line_too_long = 15;
+inline constexpr int not_open = 52;
+inline constexpr int no_such_file = 53;
+inline constexpr int wrong_direction = 54;
+inline constexpr int already_open = 55;
+inline constexpr int device_failure = 57;
+inline constexpr int disk_full = 61;
+inline constexpr int no_data_left = 62;
+inline constexpr int bad_name = 64;
+inline constexpr int too_many_files = 67;
+inline constexpr int no_such_device = 68;
+inline constexpr int in_use = 70;
+inline constexpr int not_ready = 71;
+inline constexpr int io_error = 72;
+inline constexpr int access_refused = 75;
+inline constexpr int no_such_directory = 76;
+
+struct meaning {
+  int error_number;
+  std::string_view words;
+};
+
+inline constexpr meaning meanings[] = {
+    {bad_argument, "a screen operation was given an argument out of range"},
+    {overflow, "a number does not fit in 16 bits (an answer such as 40000, the 32768th line, page 32768)"},
+    {out_of_memory, "out of memory"},
+    {line_too_long, "a source line longer than 32750 characters"},
+    {not_open, "a file number that is not open"},
+    {no_such_file, "no such file (only when opening the source; that one is asked again)"},
+    {wrong_direction, "wrong direction, or a device that cannot be used that way"},
+    {already_open, "a file number already open"},
+    {device_failure, "some other device or file-system failure"},
+    {disk_full, "the disk is full: fewer bytes written than given"},
+    {no_data_left, "reading past the end of the source"},
+    {bad_name, "a bad file name: empty, or holding `*`, `?` or a NUL byte"},
+    {too_many_files, "too many files open"},
+    {no_such_device, "no such device"},
+    {in_use, "the file is in use or the disk is write-protected; also a page file that is the source itself"},
+    {not_ready, "the drive is not ready: a device with nothing in it"},
+    {io_error, "an I/O error while reading or writing"},
+    {access_refused, "access refused, or a directory where a file is wanted"},
+    {no_such_directory, "a directory in the path does not exist"},
+};
+
+// The words for an error number, or an empty text for a number the program never raises.
+constexpr std::string_view meaning_of(int error_number) {
+  for (const meaning& m : meanings)
+    if (m.error_number == error_number) return m.words;
+  return {};
+}
+
+}  // namespace errors
