@@ -9,6 +9,7 @@
 
 #include "dialogue/program_values.hpp"
 #include "runtime/console.hpp"
+#include "runtime/exit_status.hpp"
 #include "runtime/textfile.hpp"
 #include "support/fresh_program.hpp"
 #include "support/screen_text.hpp"
@@ -119,6 +120,13 @@ TEST_F(flow_test, missing_file_is_told_and_asked_for_again_as_often_as_needed) {
   EXPECT_EQ(asked_again.at(5, 10).foreground, 13);
   EXPECT_EQ(trimmed_row(wait(16), 21), at_column(10, "gone not found."));
   EXPECT_EQ(flow::program.source_name, "");
+}
+
+TEST_F(flow_test, source_in_a_missing_directory_stops_with_the_report) {
+  EXPECT_EQ(run_with(" nodir/notes.txt\r"), exit_status::failed);
+  EXPECT_EQ(trimmed_row(console::now.shown, 7), "Error 76 at pgm-ctr: 10");
+  EXPECT_EQ(trimmed_row(console::now.shown, 21), "");
+  EXPECT_TRUE(scripted::keys.empty());
 }
 
 struct view_case {

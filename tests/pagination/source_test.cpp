@@ -7,6 +7,7 @@
 
 #include "dialogue/program_values.hpp"
 #include "runtime/console.hpp"
+#include "runtime/error_numbers.hpp"
 #include "runtime/textfile.hpp"
 #include "support/fresh_program.hpp"
 #include "support/screen_text.hpp"
@@ -52,13 +53,20 @@ TEST_F(source_test, missing_source_is_told_as_typed_and_leaves_file_1_free) {
 
 TEST_F(source_test, other_failures_of_the_opening_are_not_recovered) {
   std::filesystem::create_directory("FOLDER");
-  flow::program.source_name = "folder";
-  try {
-    source::open_source();
-    FAIL() << "a directory opened as the source";
-  } catch (const errors::failure& failed) {
-    EXPECT_EQ(failed.error_number, 75);
-    EXPECT_EQ(failed.error_position, static_cast<int>(errors::position::open_source));
+  struct opening_case {
+    const char* name;
+    int error_number;
+  };
+  for (const auto [name, error_number] :
+       {opening_case{"folder", errors::access_refused}, opening_case{"nodir/notes.txt", errors::no_such_directory}}) {
+    flow::program.source_name = name;
+    try {
+      source::open_source();
+      ADD_FAILURE() << name << " opened as the source";
+    } catch (const errors::failure& failed) {
+      EXPECT_EQ(failed.error_number, error_number) << name;
+      EXPECT_EQ(failed.error_position, static_cast<int>(errors::position::open_source)) << name;
+    }
   }
   EXPECT_EQ(scripted::key_waits, 0);
 }
