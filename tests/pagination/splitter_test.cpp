@@ -208,6 +208,25 @@ TEST_F(splitter_test, echo_goes_on_below_a_long_line_notice) {
   EXPECT_EQ(trimmed_row(console::now.shown, 21), "next");
 }
 
+TEST_F(splitter_test, long_line_notice_comes_before_the_page_break_it_fills) {
+  const std::string source = "a\r" + std::string(26, 'L') + "\r";
+  flow::program.max_line_chars = 25;
+  // No key is scripted, so the split stops where the notice waits, with the files as they stand.
+  EXPECT_THROW(split(source, 2, 1), scripted::script_exhausted);
+  const auto& notice = scripted::screens_at_waits.at(0);
+  EXPECT_EQ(trimmed_row(notice, 21), "     Line 2 is 1 too long.");
+  EXPECT_EQ(screen_text::dump(notice).find("con't"), std::string::npos) << screen_text::dump(notice);
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), crlf_lines({"a", std::string(26, 'L')}));
+
+  textfile::close_all_quietly();
+  SetUp();
+  flow::program.max_line_chars = 25;
+  scripted::type(" ");
+  split(source, 2, 1);
+  EXPECT_EQ(trimmed_row(console::now.shown, 21), on_note(2));
+  EXPECT_EQ(trimmed_row(console::now.shown, 22), from_note(1));
+}
+
 TEST_F(splitter_test, line_32768_overflows_before_it_is_written) {
   std::string source;
   for (int i = 1; i <= 32768; ++i) source += std::to_string(i) + "\r\n";
