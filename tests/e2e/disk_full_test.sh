@@ -1,6 +1,7 @@
 set -euo pipefail
-# A disk that fills in the middle of a page: the report names error 61, the run fails, and the
-# page files hold every line written before it, whole, with no half line after them.
+# A disk that fills in the middle of a page: the report names error 61 and the place that
+# failed, the run fails, and the page files hold every line written before it, whole, with no
+# half line after them.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/faults.sh"
 
@@ -20,6 +21,8 @@ expected_pages "$dir/SOURCE.TXT" 500 "$dir/expected"
 start_program
 answer_dialogue ../SOURCE.TXT n 500 ""
 wait_for_text "Error 61 at pgm-ctr: "
+# The disk fills while a source line is written, so the report names that place.
+shows_text "Error 61 at pgm-ctr: 24" || fail "the report names another place"
 expect_status 1
 expect_pages_prefix_of "$dir/expected"
 (($(pages_written | wc -l) > 1)) || fail "the disk was full before page 2"
