@@ -26,4 +26,20 @@ shows_text "Error 61 at pgm-ctr: 24" || fail "the report names another place"
 expect_status 1
 expect_pages_prefix_of "$dir/expected"
 (($(pages_written | wc -l) > 1)) || fail "the disk was full before page 2"
+
+# One line a page: every page is a file of its own, and each takes a block of the small disk
+# with its first byte. The disk fills when a new page's first line, its continued-from note, is
+# written, and the report names that note's place, not the continued-on note's.
+rm -f "$dir"/work/PAGE*.TXT
+source_lines 100 >"$dir/SOURCE.TXT"
+rm -rf "$dir/expected"
+expected_pages "$dir/SOURCE.TXT" 1 "$dir/expected"
+start_program
+answer_dialogue ../SOURCE.TXT n 1 ""
+wait_for_text "Error 61 at pgm-ctr: "
+shows_text "Error 61 at pgm-ctr: 32" || fail "the report names another place than the continued-from note"
+expect_status 1
+expect_pages_prefix_of "$dir/expected"
+last=$(pages_written | tail -n 1)
+[[ ! -s $dir/work/$last ]] || fail "$last, where the disk filled, holds more than nothing"
 echo PASS
