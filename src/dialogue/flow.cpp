@@ -118,9 +118,7 @@ void show_summary() {
 int run() {
   console::clear_screen();
   try {
-    program.blank_substitute = "   ";
-    program.notice_indent = "     ";
-    program.page_number = 1;
+    set_start_values();
     console::set_colour(colours::light_green, colours::black, colours::cyan);
     show_title_screen();
     if (!ask_source_name()) return finish();

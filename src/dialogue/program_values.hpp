@@ -24,6 +24,11 @@ struct program_values {
 
 inline program_values program;
 
+// Gives the values that do not start empty or at zero their start values: the three blanks of
+// an empty line, the five blanks before notes and notices, and page 1. The flow does this once
+// as it starts; the tests start from the same values.
+void set_start_values();
+
 // The file numbers: the source is read as 1, the page being written is 2.
 inline constexpr int source_file = 1;
 inline constexpr int page_file = 2;

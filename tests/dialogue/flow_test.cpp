@@ -11,7 +11,9 @@
 #include "runtime/console.hpp"
 #include "runtime/exit_status.hpp"
 #include "runtime/textfile.hpp"
-#include "support/fresh_program.hpp"
+#include "support/case_names.hpp"
+#include "support/program_test.hpp"
+#include "support/readable_names.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/work_dir.hpp"
@@ -38,15 +40,12 @@ std::string screen_of(const std::vector<std::pair<int, std::string>>& rows) {
 
 const std::string pause_row = at_column(40, "Press  <ENTER>  to continue");
 
-class flow_test : public testing::Test {
+class flow_test : public program_test {
  protected:
-  work_dir dir;
-
   void SetUp() override {
-    fresh_program();
+    program_test::SetUp();
     write_bytes("notes.txt", "one\r\ntwo\r\nthree\r\n");
   }
-  void TearDown() override { textfile::close_all_quietly(); }
 
   // Runs the program on the scripted keys. Gives its exit status, or nothing when it was
   // still waiting for a key as the script ran out.
@@ -134,6 +133,8 @@ struct view_case {
   int view_output;
 };
 
+void PrintTo(const view_case& c, std::ostream* out) { *out << "key " << case_names::key(c.key); }
+
 class view_question : public flow_test, public testing::WithParamInterface<view_case> {};
 
 TEST_P(view_question, key_sets_viewing_without_being_shown) {
@@ -148,7 +149,8 @@ TEST_P(view_question, key_sets_viewing_without_being_shown) {
 
 INSTANTIATE_TEST_SUITE_P(keys, view_question,
                          testing::Values(view_case{'Y', 1}, view_case{'y', 1}, view_case{enter, 1}, view_case{'n', 0},
-                                         view_case{'N', 0}, view_case{'x', 0}, view_case{27, 0}, view_case{0, 0}));
+                                         view_case{'N', 0}, view_case{'x', 0}, view_case{27, 0}, view_case{0, 0}),
+                         readable_names{});
 
 struct answers_case {
   std::string keys;  // after the view key: the answers to both questions, pauses included
@@ -156,6 +158,8 @@ struct answers_case {
   int max_line_chars;
   int notices;
 };
+
+void PrintTo(const answers_case& c, std::ostream* out) { *out << case_names::spelled(c.keys); }
 
 class numeric_questions : public flow_test, public testing::WithParamInterface<answers_case> {};
 
@@ -175,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                     answers_case{"0.6\r25\r", 1, 25, 0}, answers_case{"&H4B\r24.6\r", 75, 25, 0},
                     answers_case{"abc\r 30\r\r", 30, 72, 1}, answers_case{"0.4\r \r\r", 75, 72, 1},
                     answers_case{"0\r 0\r 7\r24\r 24.5\r 100\r", 7, 100, 4},
-                    answers_case{"\r-5\r 25.4\r", 75, 25, 1}));
+                    answers_case{"\r-5\r 25.4\r", 75, 25, 1}),
+    readable_names{});
 
 TEST_F(flow_test, question_after_a_notice_is_shown_in_light_grey) {
   EXPECT_EQ(run_with(" notes.txt\rnabc\r "), std::nullopt);

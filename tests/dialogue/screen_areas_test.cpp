@@ -6,7 +6,7 @@
 
 #include "dialogue/program_values.hpp"
 #include "runtime/console.hpp"
-#include "support/fresh_program.hpp"
+#include "support/program_test.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 
@@ -15,13 +15,8 @@ namespace {
 using screen_text::row;
 using screen_text::trimmed_row;
 
-class screen_areas_test : public testing::Test {
+class screen_areas_test : public program_test {
  protected:
-  void SetUp() override {
-    fresh_program();
-    flow::program.notice_indent = "     ";
-  }
-
   // Fills rows 1-24 with 'x' so that what a routine blanks shows.
   static void fill_screen() {
     for (int r = 1; r <= 24; ++r) {

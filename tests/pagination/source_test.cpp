@@ -9,7 +9,8 @@
 #include "runtime/console.hpp"
 #include "runtime/error_numbers.hpp"
 #include "runtime/textfile.hpp"
-#include "support/fresh_program.hpp"
+#include "support/failure_check.hpp"
+#include "support/program_test.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/work_dir.hpp"
@@ -18,15 +19,7 @@ namespace {
 
 using screen_text::trimmed_row;
 
-class source_test : public testing::Test {
- protected:
-  work_dir dir;
-
-  void SetUp() override {
-    fresh_program();
-  }
-  void TearDown() override { textfile::close_all_quietly(); }
-};
+class source_test : public program_test {};
 
 TEST_F(source_test, existing_source_opens_as_file_1) {
   write_bytes("NOTES.TXT", "x\r\n");
@@ -60,13 +53,7 @@ TEST_F(source_test, other_failures_of_the_opening_are_not_recovered) {
   for (const auto [name, error_number] :
        {opening_case{"folder", errors::access_refused}, opening_case{"nodir/notes.txt", errors::no_such_directory}}) {
     flow::program.source_name = name;
-    try {
-      source::open_source();
-      ADD_FAILURE() << name << " opened as the source";
-    } catch (const errors::failure& failed) {
-      EXPECT_EQ(failed.error_number, error_number) << name;
-      EXPECT_EQ(failed.error_position, static_cast<int>(errors::position::open_source)) << name;
-    }
+    EXPECT_TRUE(fails_with([] { source::open_source(); }, error_number, errors::position::open_source)) << name;
   }
   EXPECT_EQ(scripted::key_waits, 0);
 }
@@ -100,12 +87,9 @@ TEST_F(source_test, report_closes_every_file) {
   textfile::open_for_writing(2, "b.txt", errors::position::open_page_file);
   source::stop_with_report({61, 24});
   for (int file : {1, 2}) {
-    try {
-      textfile::at_end_of_file(file, errors::position::end_of_source_test);
-      ADD_FAILURE() << "file " << file << " still open";
-    } catch (const errors::failure& failed) {
-      EXPECT_EQ(failed.error_number, 52);
-    }
+    EXPECT_TRUE(fails_with([&] { textfile::at_end_of_file(file, errors::position::end_of_source_test); },
+                           errors::not_open, errors::position::end_of_source_test))
+        << "file " << file << " still open";
   }
 }
 

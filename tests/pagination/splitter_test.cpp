@@ -9,8 +9,10 @@
 
 #include "dialogue/program_values.hpp"
 #include "runtime/console.hpp"
+#include "runtime/error_numbers.hpp"
 #include "runtime/textfile.hpp"
-#include "support/fresh_program.hpp"
+#include "support/failure_check.hpp"
+#include "support/program_test.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/work_dir.hpp"
@@ -30,19 +32,14 @@ std::string crlf_lines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-class splitter_test : public testing::Test {
+// Splits with the dialogue's defaults unless a test sets its own.
+class splitter_test : public program_test {
  protected:
-  work_dir dir;
-
   void SetUp() override {
-    fresh_program();
-    flow::program.blank_substitute = "   ";
-    flow::program.notice_indent = "     ";
-    flow::program.page_number = 1;
+    program_test::SetUp();
     flow::program.lines_per_page = 75;
     flow::program.max_line_chars = 72;
   }
-  void TearDown() override { textfile::close_all_quietly(); }
 
   static void split(const std::string& source_bytes, int lines_per_page, int view_output = 0) {
     write_bytes("source.txt", source_bytes);
@@ -55,13 +52,7 @@ class splitter_test : public testing::Test {
   // Splits a source that must overflow a 16-bit counter at the given place, and closes the
   // files as the report would.
   static void split_until_overflow(const std::string& source_bytes, int lines_per_page, errors::position at) {
-    try {
-      split(source_bytes, lines_per_page);
-      ADD_FAILURE() << "no overflow";
-    } catch (const errors::failure& failed) {
-      EXPECT_EQ(failed.error_number, 6);
-      EXPECT_EQ(failed.error_position, static_cast<int>(at));
-    }
+    EXPECT_TRUE(fails_with([&] { split(source_bytes, lines_per_page); }, errors::overflow, at));
     textfile::close_all_quietly();
   }
 };
@@ -97,6 +88,10 @@ struct layout_case {
   int lines_per_page;
   int source_lines;
 };
+
+void PrintTo(const layout_case& c, std::ostream* out) {
+  *out << c.lines_per_page << " per page, " << c.source_lines << " lines";
+}
 
 class page_layout : public splitter_test, public testing::WithParamInterface<layout_case> {};
 

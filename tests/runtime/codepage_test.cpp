@@ -11,7 +11,7 @@ struct known_glyph {
   char32_t glyph;
 };
 
-TEST(Codepage, KnownGlyphs) {
+TEST(codepage, known_glyphs) {
   const known_glyph cases[] = {
       {0x00, U' '},      {0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x0D, U'\u266A'},
       {0x1A, U'\u2192'}, {0x1F, U'\u25BC'}, {0x20, U' '},      {0x41, U'A'},
@@ -24,7 +24,7 @@ TEST(Codepage, KnownGlyphs) {
   }
 }
 
-TEST(Codepage, NoGlyphIsAControlCharacter) {
+TEST(codepage, no_glyph_is_a_control_character) {
   for (int code = 0; code < 256; ++code) {
     const char32_t g = codepage::glyph(static_cast<std::uint8_t>(code));
     EXPECT_GE(g, U' ') << "code " << code;
@@ -32,27 +32,27 @@ TEST(Codepage, NoGlyphIsAControlCharacter) {
   }
 }
 
-TEST(Codepage, TypedGlyphGivesItsCode) {
+TEST(codepage, typed_glyph_gives_its_code) {
   for (int code = 1; code < 256; ++code) {
     const auto c = static_cast<std::uint8_t>(code);
     EXPECT_EQ(codepage::code_of(codepage::glyph(c)), c) << "code " << code;
   }
 }
 
-TEST(Codepage, TypedAsciiStandsForItself) {
+TEST(codepage, typed_ascii_stands_for_itself) {
   EXPECT_EQ(codepage::code_of(U'\t'), 9);
   EXPECT_EQ(codepage::code_of(U'\x03'), 3);
   EXPECT_EQ(codepage::code_of(U' '), 32);
   EXPECT_EQ(codepage::code_of(U'z'), 'z');
 }
 
-TEST(Codepage, CharacterOutsideTheCodePageGivesZero) {
+TEST(codepage, character_outside_the_code_page_gives_zero) {
   for (char32_t typed : {U'\u20AC', U'\u00C3', U'\u0100', U'\U0001F600', U'\u0080'}) {
     EXPECT_EQ(codepage::code_of(typed), 0) << "U+" << std::hex << static_cast<std::uint32_t>(typed);
   }
 }
 
-TEST(Codepage, StandInsArePrintableAscii) {
+TEST(codepage, stand_ins_are_printable_ascii) {
   for (int code = 0; code < 256; ++code) {
     const char s = codepage::ascii_stand_in(static_cast<std::uint8_t>(code));
     EXPECT_TRUE(s >= ' ' && s <= '~') << "code " << code;
@@ -62,7 +62,7 @@ TEST(Codepage, StandInsArePrintableAscii) {
   }
 }
 
-TEST(Codepage, StandInsKeepTheShape) {
+TEST(codepage, stand_ins_keep_the_shape) {
   const struct {
     std::uint8_t code;
     char stand_in;

@@ -82,7 +82,7 @@ std::vector<std::string> lines_until_no_data(int file_number) {
 }
 
 // Each test runs in a fresh directory of its own, with no file left open after it.
-class TextFile : public ::testing::Test {
+class textfile_test : public ::testing::Test {
  protected:
   void TearDown() override { textfile::close_all_quietly(); }
 
@@ -96,7 +96,7 @@ struct byte_case {
   std::vector<std::string> lines;
 };
 
-TEST_F(TextFile, LinesFollowTheByteRules) {
+TEST_F(textfile_test, lines_follow_the_byte_rules) {
   const std::string x127(127, 'x');
   const byte_case cases[] = {
       {"two CR LF lines, no empty third", "ONE\r\nTWO\r\n", {"ONE", "TWO"}},
@@ -137,7 +137,7 @@ TEST_F(TextFile, LinesFollowTheByteRules) {
   }
 }
 
-TEST_F(TextFile, EndTestConsumesNothing) {
+TEST_F(textfile_test, end_test_consumes_nothing) {
   put("SOURCE.TXT", "A\r\nB\r\n");
   ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
   std::string line = "old text";
@@ -149,7 +149,7 @@ TEST_F(TextFile, EndTestConsumesNothing) {
   EXPECT_EQ(line, "B");
 }
 
-TEST_F(TextFile, LongestLineIsTheLimit) {
+TEST_F(textfile_test, longest_line_is_the_limit) {
   struct length_case {
     std::size_t length;
     const char* ending;
@@ -174,7 +174,7 @@ TEST_F(TextFile, LongestLineIsTheLimit) {
   }
 }
 
-TEST_F(TextFile, WrittenLinesReachTheFileAtOnceAndUnbroken) {
+TEST_F(textfile_test, written_lines_reach_the_file_at_once_and_unbroken) {
   const std::string text(300, 'q');
   ASSERT_EQ(open_as(way::writing, page, "PAGE1.TXT"), 0);
   textfile::write_text_line(page, text, at);
@@ -187,7 +187,7 @@ TEST_F(TextFile, WrittenLinesReachTheFileAtOnceAndUnbroken) {
   EXPECT_EQ(contents("PAGE1.TXT"), written);  // closing adds no end mark
 }
 
-TEST_F(TextFile, WritingCutsAnExistingFile) {
+TEST_F(textfile_test, writing_cuts_an_existing_file) {
   put("PAGE1.TXT", "an older, longer page\r\n");
   ASSERT_EQ(open_as(way::writing, page, "PAGE1.TXT"), 0);
   EXPECT_EQ(contents("PAGE1.TXT"), "");
@@ -204,7 +204,7 @@ struct opening_case {
 };
 
 // The fixtures the opening cases name: a source, a directory and a file inside it.
-TEST_F(TextFile, OpeningFailuresOnRealFixtures) {
+TEST_F(textfile_test, opening_failures_on_real_fixtures) {
   put("SOURCE.TXT", "text\r\n");
   put("FOLDER/INSIDE.TXT", "inside\r\n");
   const opening_case cases[] = {
@@ -240,7 +240,7 @@ TEST_F(TextFile, OpeningFailuresOnRealFixtures) {
   EXPECT_FALSE(fs::exists("NULL:WHATEVER"));
 }
 
-TEST_F(TextFile, NameChecksComeInOrder) {
+TEST_F(textfile_test, name_checks_come_in_order) {
   put("SOURCE.TXT", "text\r\n");
   ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
   EXPECT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 55);
@@ -253,7 +253,7 @@ TEST_F(TextFile, NameChecksComeInOrder) {
 
 enum class operation { read, end_test, write };
 
-TEST_F(TextFile, OperationsNeedTheirNumberOpenTheRightWay) {
+TEST_F(textfile_test, operations_need_their_number_open_the_right_way) {
   put("SOURCE.TXT", "text\r\n");
   ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
   ASSERT_EQ(open_as(way::writing, page, "PAGE1.TXT"), 0);
@@ -280,7 +280,7 @@ TEST_F(TextFile, OperationsNeedTheirNumberOpenTheRightWay) {
   EXPECT_EQ(contents("SOURCE.TXT"), "text\r\n");
 }
 
-TEST_F(TextFile, ReadOnlyPageFileIsRefused) {
+TEST_F(textfile_test, read_only_page_file_is_refused) {
   put("PAGE1.TXT", "kept\r\n");
   fs::permissions("PAGE1.TXT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   if (geteuid() != 0) {
@@ -310,14 +310,14 @@ TEST_F(TextFile, ReadOnlyPageFileIsRefused) {
   EXPECT_EQ(contents("PAGE1.TXT"), "kept\r\n");
 }
 
-TEST_F(TextFile, FullDiskFailsTheWrite) {
+TEST_F(textfile_test, full_disk_fails_the_write) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   fs::create_symlink("/dev/full", "PAGE1.TXT");
   ASSERT_EQ(open_as(way::writing, page, "PAGE1.TXT"), 0);
   EXPECT_EQ(failure_of([] { textfile::write_text_line(page, "lost", at); }), 61);
 }
 
-TEST_F(TextFile, SourceIsNeverOpenedAsAPageFile) {
+TEST_F(textfile_test, source_is_never_opened_as_a_page_file) {
   const std::string text = "first\r\nsecond\r\n";
   put("PAGE2.TXT", text);
   fs::create_hard_link("PAGE2.TXT", "OTHER.TXT");
@@ -336,7 +336,7 @@ TEST_F(TextFile, SourceIsNeverOpenedAsAPageFile) {
   EXPECT_EQ(line, "second");
 }
 
-TEST_F(TextFile, DevicesThatOpen) {
+TEST_F(textfile_test, devices_that_open) {
   ASSERT_EQ(open_as(way::reading, source, "KYBD:"), 0);
   EXPECT_EQ(failure_of([] { textfile::at_end_of_file(source, at); }), 54);
   EXPECT_EQ(failure_of([] {
@@ -358,7 +358,7 @@ struct lookup_case {
   std::string found;
 };
 
-TEST_F(TextFile, LookupsIgnoreCase) {
+TEST_F(textfile_test, lookups_ignore_case) {
   const lookup_case cases[] = {
       {"small letters find capitals", {"NOTES.TXT"}, "notes.txt", "NOTES.TXT"},
       {"capitals find small letters", {"notes.txt"}, "NOTES.TXT", "notes.txt"},
@@ -381,7 +381,7 @@ TEST_F(TextFile, LookupsIgnoreCase) {
   }
 }
 
-TEST_F(TextFile, AbsoluteNamesIgnoreCaseToo) {
+TEST_F(textfile_test, absolute_names_ignore_case_too) {
   put("notes.txt", "found");
   std::string typed = (fs::current_path() / "notes.txt").string();
   for (char& c : typed)
@@ -392,7 +392,7 @@ TEST_F(TextFile, AbsoluteNamesIgnoreCaseToo) {
   EXPECT_EQ(line, "found");
 }
 
-TEST_F(TextFile, NewFilesAreCreatedInCapitals) {
+TEST_F(textfile_test, new_files_are_created_in_capitals) {
   fs::create_directory("out");
   ASSERT_EQ(open_as(way::writing, page, "page1.txt"), 0);
   ASSERT_EQ(open_as(way::writing, 3, "Out/page2.txt"), 0);
@@ -402,7 +402,7 @@ TEST_F(TextFile, NewFilesAreCreatedInCapitals) {
   EXPECT_FALSE(fs::exists("page1.txt"));
 }
 
-TEST_F(TextFile, AnExistingPageFileIsReusedWhateverItsCase) {
+TEST_F(textfile_test, an_existing_page_file_is_reused_whatever_its_case) {
   put("page1.txt", "old\r\n");
   ASSERT_EQ(open_as(way::writing, page, "PAGE1.TXT"), 0);
   textfile::write_text_line(page, "new", at);
@@ -411,7 +411,7 @@ TEST_F(TextFile, AnExistingPageFileIsReusedWhateverItsCase) {
   EXPECT_FALSE(fs::exists("PAGE1.TXT"));
 }
 
-TEST_F(TextFile, SourceIsLookedUpAfreshAfterPagesWereCreated) {
+TEST_F(textfile_test, source_is_looked_up_afresh_after_pages_were_created) {
   for (int n = 1; n <= 3; ++n) {
     ASSERT_EQ(open_as(way::writing, page, "page" + std::to_string(n) + ".txt"), 0);
     textfile::close_file(page, at);
@@ -425,7 +425,7 @@ TEST_F(TextFile, SourceIsLookedUpAfreshAfterPagesWereCreated) {
   EXPECT_FALSE(fs::exists("PAGE4.TXT"));
 }
 
-TEST_F(TextFile, ClosingFreesNumbers) {
+TEST_F(textfile_test, closing_frees_numbers) {
   put("SOURCE.TXT", "text\r\n");
   textfile::close_file(source, at);  // not open: ignored
   ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);

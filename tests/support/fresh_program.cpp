@@ -10,4 +10,5 @@ void fresh_program() {
   console::reset();
   scripted::reset();
   flow::program = {};
+  flow::set_start_values();
 }

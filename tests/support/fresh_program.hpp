@@ -1,5 +1,5 @@
 #pragma once
 
-// Puts the program back as it is before it starts: a fresh console and program values, no
-// keys scripted and no file open. Each in-process test of the program's flow begins here.
+// Puts the program back as it is when the flow has just started: a fresh console, the program
+// values at their start values (by the flow's own routine), no keys scripted and no file open.
 void fresh_program();

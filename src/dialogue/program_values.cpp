@@ -1,0 +1,11 @@
+#include "dialogue/program_values.hpp"
+
+namespace flow {
+
+void set_start_values() {
+  program.blank_substitute = "   ";
+  program.notice_indent = "     ";
+  program.page_number = 1;
+}
+
+}  // namespace flow
