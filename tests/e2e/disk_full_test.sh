@@ -1,14 +1,16 @@
-set -euo pipefail
+#!/usr/bin/env bash
 # A disk that fills in the middle of a page: the report names error 61 and the place that
 # failed, the run fails, and the page files hold every line written before it, whole, with no
 # half line after them.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=faults.sh
 source "$(dirname "$0")/faults.sh"
 
-if ! mount -t tmpfs -o size=64k sheafwork-full "$dir/work" 2>/dev/null; then
-  echo "SKIP: no small disk can be mounted here (mounting needs root)"
-  exit 0
-fi
+mount -t tmpfs -o size=64k sheafwork-full "$dir/work" 2>/dev/null ||
+  skip "no small disk can be mounted here (mounting needs root)"
 # The pane's shell lives in the small disk until its server has ended; lazily all the same,
 # so that nothing left in it keeps the disk mounted.
 trap 'end_server; umount -l "$dir/work"; cleanup' EXIT

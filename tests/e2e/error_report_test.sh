@@ -1,26 +1,20 @@
+#!/usr/bin/env bash
 # A failure stops the program with its one-row report, which stays readable on the terminal
 # after the program has ended; the exit status says the run failed.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 printf 'one\r\n' >"$dir/work/NOTES.TXT"
 mkdir "$dir/work/FOLDER"
 
-answer_source() {
-  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
-  send_keys Enter
-  wait_for_text_at 5 10 "Name of file to be paginated "
-  type_text "$1"
-  send_keys Enter
-}
-
 # An answer too large for 16 bits: the report stands below the answer's row.
 start_program
+answer_title
 answer_source notes.txt
-wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
-send_keys n
-wait_for_text_at 9 10 "Number of lines per page [75] "
-type_text 40000
-send_keys Enter
+answer_view n
+answer_lines_per_page 40000
 expect_status 1
 row_is 11 "Error 6 at pgm-ctr: 1" || fail "row 11: $(row_text 11)"
 rows_blank 10 10 || fail "row 10 is not blank"
@@ -31,6 +25,7 @@ row_is 9 "         Number of lines per page [75] 40000" || fail "the answer is g
 
 # A directory named as the source fails at its opening; row 6 stays blank as row 10 did.
 start_program
+answer_title
 answer_source folder
 expect_status 1
 row_is 7 "Error 75 at pgm-ctr: 10" || fail "row 7: $(row_text 7)"

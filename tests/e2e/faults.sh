@@ -1,6 +1,9 @@
-# Shared by the fault tests, sourced after lib.sh: the dialogue answered in one go, the
+#!/usr/bin/env bash
+# Shared by the fault tests, sourced after lib.sh (whose $dir and $prog it uses): the
 # program's pid, sources made to measure and the checks every fault must pass on the page
 # files: each one whole, ending in CR LF, and no more than a prefix of what it should hold.
+# shellcheck disable=SC2154
+set -euo pipefail
 
 real_prog=$prog
 # The program is started through a wrapper that leaves its pid in $dir/pid before it becomes
@@ -13,6 +16,7 @@ EOF
 chmod +x "$dir/with_pid.sh"
 prog=$dir/with_pid.sh
 
+# shellcheck disable=SC2120
 start_with_pid() {
   rm -f "$dir/pid"
   start_program "$@"
@@ -21,25 +25,6 @@ start_with_pid() {
 program_pid() {
   wait_until "the program's pid" test -s "$dir/pid"
   cat "$dir/pid"
-}
-
-# The title's pause, then the four answers: the source's name, the view key (y or n), and the
-# lines per page and longest line, where "" takes the default.
-answer_dialogue() {
-  local name=$1 view=$2 lines=$3 longest=$4
-  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
-  send_keys Enter
-  wait_for_text_at 5 10 "Name of file to be paginated "
-  type_text "$name"
-  send_keys Enter
-  wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
-  type_text "$view"
-  wait_for_text_at 9 10 "Number of lines per page [75] "
-  [[ -z $lines ]] || type_text "$lines"
-  send_keys Enter
-  wait_for_text_at 11 10 "Maximum number of characters per line [72] "
-  [[ -z $longest ]] || type_text "$longest"
-  send_keys Enter
 }
 
 # count numbered lines of 20 to 69 characters, each ended by CR LF; with a third argument,
@@ -94,10 +79,16 @@ expect_pages_whole() {
   done
 }
 
-# The page files written, in page order.
-pages_written() {
-  ls "$dir/work" | grep -E '^PAGE[0-9]+\.TXT$' | sort -k1.5n
+# The page files in a directory, in page order.
+pages_in() {
+  local file
+  for file in "$1"/PAGE*.TXT; do
+    if [[ ${file##*/} =~ ^PAGE[0-9]+\.TXT$ && -e $file ]]; then echo "${file##*/}"; fi
+  done | sort -k1.5n
 }
+
+# The page files written, in page order.
+pages_written() { pages_in "$dir/work"; }
 
 # Every page written equals the expected one, except that the last may stop early at the end
 # of a line.
@@ -120,19 +111,10 @@ expect_pages_prefix_of() {
 
 expect_pages_equal_to() {
   local expected=$1
-  [[ $(pages_written) == $(ls "$expected" | sort -k1.5n) ]] ||
-    fail "pages written: $(pages_written | tr '\n' ' '), expected: $(ls "$expected" | sort -k1.5n | tr '\n' ' ')"
+  [[ $(pages_written) == $(pages_in "$expected") ]] ||
+    fail "pages written: $(pages_written | tr '\n' ' '), expected: $(pages_in "$expected" | tr '\n' ' ')"
   local page
   for page in $(pages_written); do
     cmp -s "$dir/work/$page" "$expected/$page" || fail "$page is not what the source gives"
   done
-}
-
-# The terminal modes the shell finds after the program, written by after_program.
-keep_terminal_modes='stty -a >"'"$dir"'/stty"'
-expect_terminal_restored() {
-  local modes
-  modes=$(cat "$dir/stty")
-  [[ " $modes " == *" echo "* ]] || fail "echo is off after the program: $modes"
-  [[ " $modes " == *" icanon "* ]] || fail "line mode is off after the program: $modes"
 }

@@ -1,11 +1,20 @@
+#!/usr/bin/env bash
 # Shared by the end-to-end tests: each test runs the real program in a tmux server of its own,
 # with an 80x25 pane, and looks at the pane's text and colours. Sourced by every *_test.sh,
 # which gets the program's path as $1.
 #
 # Nothing here sleeps a fixed time to wait for the program: every wait polls the pane (or the
 # status file) until what is expected shows up, and fails with the pane's contents on timeout.
-
+#
+# A test that cannot run on this machine says why and exits 77, which ctest shows as skipped.
 set -euo pipefail
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+command -v tmux >/dev/null || skip "tmux is not installed"
 
 prog=$(realpath "${1:?usage: $0 /path/to/sheafwork}")
 dir=$(mktemp -d "${TMPDIR:-/tmp}/sheafwork-e2e.XXXXXX")
@@ -61,6 +70,8 @@ fail() {
 # A test may start the program again; the previous run's server is ended first.
 before_program=${before_program:-}
 after_program=${after_program:-}
+# Most tests start the program with no settings at all.
+# shellcheck disable=SC2120
 start_program() {
   end_server
   rm -f "$dir/status" "$dir/stderr"
@@ -202,3 +213,51 @@ expect_colour_at() {
 
 # The pane's cursor as "row,column" (1-based).
 cursor_position() { tmux_ display-message -p -t main '#{e|+:#{cursor_y},1},#{e|+:#{cursor_x},1}'; }
+
+# The dialogue, one answer at a time, each given once its prompt shows. An empty answer is
+# Enter alone, which takes the default.
+answer_title() {
+  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  send_keys Enter
+}
+answer_source() {
+  wait_for_text_at 5 10 "Name of file to be paginated "
+  [[ -z $1 ]] || type_text "$1"
+  send_keys Enter
+}
+# The view key (y or n) is taken at once, without Enter.
+answer_view() {
+  wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
+  type_text "$1"
+}
+answer_lines_per_page() {
+  wait_for_text_at 9 10 "Number of lines per page [75] "
+  [[ -z $1 ]] || type_text "$1"
+  send_keys Enter
+}
+answer_max_line_chars() {
+  wait_for_text_at 11 10 "Maximum number of characters per line [72] "
+  [[ -z $1 ]] || type_text "$1"
+  send_keys Enter
+}
+
+# The title's pause, then the four answers: the source's name, the view key, and the lines
+# per page and longest line, where "" takes the default.
+answer_dialogue() {
+  answer_title
+  answer_source "$1"
+  answer_view "$2"
+  answer_lines_per_page "$3"
+  answer_max_line_chars "$4"
+}
+
+# The terminal modes the shell finds after the program: set after_program to
+# $keep_terminal_modes before start_program, then expect_terminal_restored once it has ended.
+# shellcheck disable=SC2034  # read by the tests that source this file
+keep_terminal_modes='stty -a >"'"$dir"'/stty"'
+expect_terminal_restored() {
+  local modes
+  modes=$(cat "$dir/stty")
+  [[ " $modes " == *" echo "* ]] || fail "echo is off after the program: $modes"
+  [[ " $modes " == *" icanon "* ]] || fail "line mode is off after the program: $modes"
+}

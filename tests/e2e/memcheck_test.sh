@@ -1,11 +1,15 @@
-set -euo pipefail
+#!/usr/bin/env bash
 # valgrind's memcheck over one whole split, long-line notice and summary included, and over
 # one run-time error report: no invalid access and no memory definitely lost. Curses keeps
 # some memory to the end on purpose; that is still reachable and not counted.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=faults.sh
 source "$(dirname "$0")/faults.sh"
 
-command -v valgrind >/dev/null || fail "valgrind is not installed"
+command -v valgrind >/dev/null || skip "valgrind is not installed"
 found_errors=99
 cat >"$dir/memcheck.sh" <<EOF
 #!/bin/sh
@@ -45,16 +49,10 @@ rm "$dir/memcheck.log"
 
 # A report: an answer too large for 16 bits.
 start_program
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
-send_keys Enter
-wait_for_text_at 5 10 "Name of file to be paginated "
-type_text SOURCE.TXT
-send_keys Enter
-wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
-type_text n
-wait_for_text_at 9 10 "Number of lines per page [75] "
-type_text 40000
-send_keys Enter
+answer_title
+answer_source SOURCE.TXT
+answer_view n
+answer_lines_per_page 40000
 wait_for_text "Error 6 at pgm-ctr: 1"
 expect_clean_memcheck 1
 echo PASS

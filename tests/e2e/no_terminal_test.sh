@@ -1,5 +1,9 @@
+#!/usr/bin/env bash
 # Where the program cannot draw its screen it says why on standard error and ends with status
 # 1, leaving the terminal untouched; its command-line options work without a terminal.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 before_program='echo "earlier output"'

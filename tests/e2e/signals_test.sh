@@ -1,9 +1,13 @@
-set -euo pipefail
+#!/usr/bin/env bash
 # SIGTERM and SIGHUP end the program by the signal (status 128 + signal) wherever they find
 # it: in the middle of a split, here held up waiting for more of its source, and during a
 # long-line notice's pause. Either way the terminal is given back in line mode with echo, and
 # the page files hold every line written before the signal, whole.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=faults.sh
 source "$(dirname "$0")/faults.sh"
 
 after_program=$keep_terminal_modes

@@ -1,5 +1,9 @@
+#!/usr/bin/env bash
 # A missing source is told in yellow and asked for again, as often as the user likes; a name
 # typed in small letters then finds the file stored in capitals, and the whole run ends with 0.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 printf 'one\r\ntwo\r\n' >"$dir/work/NOTES.TXT"

@@ -1,8 +1,12 @@
-set -euo pipefail
+#!/usr/bin/env bash
 # The source cut short while it is being read, here while a long-line notice holds the split:
 # the split goes on with what is left and ends normally, as if the source had always been that
 # long, with no hang, no report and every page whole.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=faults.sh
 source "$(dirname "$0")/faults.sh"
 
 source_lines 300 5 >"$dir/work/SOURCE.TXT"
@@ -39,8 +43,9 @@ truncate -s 0 "$dir/work/SOURCE.TXT"
 send_keys Enter
 wait_for_text "   The original text had"
 lines_left=$(screen_text | sed -n 's/^   The original text had \([0-9]*\) lines\. *$/\1/p')
-[[ -n $lines_left ]] && ((lines_left >= 5 && lines_left < 300)) ||
+if [[ -z $lines_left ]] || ((lines_left < 5 || lines_left >= 300)); then
   fail "the summary counts \"$lines_left\" lines, not between 5 and 299"
+fi
 send_keys Enter
 expect_status 0
 expect_pages_whole

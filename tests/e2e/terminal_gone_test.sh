@@ -1,8 +1,12 @@
-set -euo pipefail
+#!/usr/bin/env bash
 # The terminal going away (its tmux server killed) while the program waits in a long-line
 # notice's pause, a page file open: the program ends by itself, promptly and without
 # spinning, its page file closed with every line written before.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=faults.sh
 source "$(dirname "$0")/faults.sh"
 
 # Clock ticks of processor time the process has used so far.

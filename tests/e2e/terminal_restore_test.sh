@@ -1,27 +1,26 @@
+#!/usr/bin/env bash
 # The terminal is given back as it was found: line mode and echo on, the cursor shown, the
 # cursor keys in their normal mode and the normal screen, where the program's last screen stays.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 expect_usable_terminal() {
-  local modes
-  modes=$(cat "$dir/stty")
-  [[ " $modes " == *" echo "* ]] || fail "echo is off after the program: $modes"
-  [[ " $modes " == *" icanon "* ]] || fail "line mode is off after the program: $modes"
-  [[ " $modes " == *" icrnl "* ]] || fail "Enter no longer gives a line feed: $modes"
+  expect_terminal_restored
+  [[ " $(cat "$dir/stty") " == *" icrnl "* ]] || fail "Enter no longer gives a line feed: $(cat "$dir/stty")"
   [[ $(tmux_ display-message -p -t main '#{cursor_flag}') == 1 ]] || fail "the cursor is left hidden"
   [[ $(tmux_ display-message -p -t main '#{alternate_on}') == 0 ]] || fail "the alternate screen is left on"
   [[ $(tmux_ display-message -p -t main '#{keypad_cursor_flag}#{keypad_flag}') == 00 ]] ||
     fail "the keypad is left in application mode"
 }
 
-after_program='stty -a >"'"$dir"'/stty"'
+after_program=$keep_terminal_modes
 
 # A normal end: an empty file name.
 start_program
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
-send_keys Enter
-wait_for_text_at 5 10 "Name of file to be paginated "
-send_keys Enter
+answer_title
+answer_source ""
 expect_status 0
 expect_usable_terminal
 

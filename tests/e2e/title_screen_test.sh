@@ -1,5 +1,9 @@
+#!/usr/bin/env bash
 # The title screen in its colours, the pause, the file-name prompt, and the way out by an empty
 # name: a blank screen and exit status 0.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 start_program

@@ -1,5 +1,9 @@
+#!/usr/bin/env bash
 # A real text of several hundred lines, split with viewing on: the echo, a long-line notice
 # with its pause, the summary, and the page files on disk.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 work=$dir/work
@@ -14,17 +18,7 @@ for ((i = 1; i <= 400; i++)); do
 done >"$work/essay.txt"
 
 start_program
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
-send_keys Enter
-wait_for_text_at 5 10 "Name of file to be paginated "
-type_text essay.txt
-send_keys Enter
-wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
-send_keys y
-wait_for_text_at 9 10 "Number of lines per page [75] "
-send_keys Enter
-wait_for_text_at 11 10 "Maximum number of characters per line [72] "
-send_keys Enter
+answer_dialogue essay.txt y "" ""
 
 wait_for_text "     Line 123 is 3 too long."
 expect_colour_at 21 6 "light red"
