@@ -7,6 +7,7 @@
 #include "dialogue/integer_value.hpp"
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
+#include "dialogue/screen_layout.hpp"
 #include "pagination/source.hpp"
 #include "pagination/splitter.hpp"
 #include "runtime/colours.hpp"
@@ -18,10 +19,11 @@
 namespace flow {
 namespace {
 
+using namespace screen_layout;
+
 constexpr std::int16_t default_lines_per_page = 75;
 constexpr std::int16_t default_max_line_chars = 72;
 constexpr std::int16_t shortest_max_line_chars = 25;
-
 
 constexpr std::array<std::string_view, 9> help_text = {
     "       This program splits an ASCII file into pages, appending a",
@@ -36,7 +38,7 @@ constexpr std::array<std::string_view, 9> help_text = {
 };
 
 void show_title_screen() {
-  console::move_cursor(3, 30);
+  console::move_cursor(title.row, title.column);
   console::set_colour(colours::yellow);
   console::print_text("SHEAFWORK");
   console::end_line();
@@ -53,7 +55,7 @@ void show_title_screen() {
 // Asks for the source until one opens. Gives false when the answer is empty.
 bool ask_source_name() {
   for (;;) {
-    screen_areas::clear_to_line_end(5, 10);
+    screen_areas::clear_to_line_end(source_name_question.row, source_name_question.column);
     console::set_colour(colours::light_magenta);
     program.source_name = console::read_line("Name of file to be paginated ");
     if (program.source_name.empty()) return false;
@@ -62,7 +64,7 @@ bool ask_source_name() {
 }
 
 void ask_view_output() {
-  console::move_cursor(7, 10);
+  console::move_cursor(view_question.row, view_question.column);
   console::print_text("Do you want to view the output ? [n/Y] ");
   program.response = console::read_key();
   // The capital Y in the prompt marks yes as the default, so Enter chooses it too.
@@ -72,7 +74,7 @@ void ask_view_output() {
 
 void ask_lines_per_page() {
   for (;;) {
-    screen_areas::clear_area(9, 10);
+    screen_areas::clear_area(lines_per_page_question.row, lines_per_page_question.column);
     program.response = console::read_line("Number of lines per page [75] ");
     if (program.response.empty()) {
       program.lines_per_page = default_lines_per_page;
@@ -86,7 +88,7 @@ void ask_lines_per_page() {
 
 void ask_max_line_chars() {
   for (;;) {
-    screen_areas::clear_area(11, 10);
+    screen_areas::clear_area(max_line_chars_question.row, max_line_chars_question.column);
     console::print_text("Maximum number of characters per line [72] ");
     program.response = console::read_line();
     if (program.response.empty()) {

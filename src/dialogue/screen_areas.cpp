@@ -1,13 +1,15 @@
 #include "dialogue/screen_areas.hpp"
 
 #include "dialogue/program_values.hpp"
+#include "dialogue/screen_layout.hpp"
 #include "runtime/colours.hpp"
 #include "runtime/console.hpp"
 
 namespace screen_areas {
 namespace {
 
-constexpr int band_bottom = 23;
+using namespace screen_layout;
+
 constexpr int blank_width = 79;  // column 80 is never written, so blanking never scrolls
 
 }  // namespace
@@ -28,15 +30,15 @@ void clear_to_line_end(int row, int column) {
 }
 
 void pause_for_key() {
-  console::move_cursor(23, 40);
+  console::move_cursor(pause_prompt.row, pause_prompt.column);
   console::set_colour(colours::light_grey);
   console::print_text("Press  <ENTER>  to continue ");
   flow::program.response = console::read_key();
-  clear_area(21, 1);
+  clear_area(band_top, 1);
 }
 
 void notice_invalid_response() {
-  clear_area(22, 1);
+  clear_area(invalid_response_notice_row, 1);
   console::set_colour(colours::light_red);
   console::print_text(flow::program.notice_indent);
   console::print_text("Not a valid response.");
@@ -45,7 +47,7 @@ void notice_invalid_response() {
 }
 
 void notice_long_line(int line_no, int excess) {
-  clear_area(21, 1);
+  clear_area(long_line_notice_row, 1);
   console::set_colour(colours::light_red);
   console::print_text(flow::program.notice_indent);
   console::print_text("Line");

@@ -4,6 +4,7 @@
 
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
+#include "dialogue/screen_layout.hpp"
 #include "runtime/colours.hpp"
 #include "runtime/console.hpp"
 #include "runtime/error_numbers.hpp"
@@ -23,7 +24,7 @@ bool open_source() {
 }
 
 void notice_not_found() {
-  console::move_cursor(21, 10);
+  console::move_cursor(screen_layout::not_found_notice.row, screen_layout::not_found_notice.column);
   console::set_colour(colours::yellow);
   console::print_text(flow::program.source_name);
   console::print_text(" not found.");
