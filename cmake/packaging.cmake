@@ -28,12 +28,52 @@ else()
   install(FILES ${sheafwork_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
+# The package's documentation directory: the licence in Debian's machine-readable copyright
+# format, made from LICENSE so that there is one text of it, and the changelog, gzipped as
+# Debian wants it (without gzip, as it is).
+set(sheafwork_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE sheafwork_licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" sheafwork_holder "${sheafwork_licence}")
+set(sheafwork_holder "${CMAKE_MATCH_1}")
+string(FIND "${sheafwork_licence}" "Permission is hereby granted" sheafwork_licence_start)
+string(SUBSTRING "${sheafwork_licence}" ${sheafwork_licence_start} -1 sheafwork_licence)
+string(STRIP "${sheafwork_licence}" sheafwork_licence)
+# In the copyright format a licence's text follows its name with each line indented by one
+# blank, and an empty line is written as " .".
+string(REPLACE "\n\n" "\n.\n" sheafwork_licence "${sheafwork_licence}")
+string(REPLACE "\n" "\n " sheafwork_licence "${sheafwork_licence}")
+set(sheafwork_copyright ${CMAKE_CURRENT_BINARY_DIR}/doc/copyright)
+file(WRITE ${sheafwork_copyright}
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: ${PROJECT_NAME}\n"
+     "Source: ${PROJECT_HOMEPAGE_URL}\n"
+     "\n"
+     "Files: *\n"
+     "Copyright: ${sheafwork_holder}\n"
+     "License: Expat\n"
+     " ${sheafwork_licence}\n")
+install(FILES ${sheafwork_copyright} DESTINATION ${sheafwork_doc_dir})
+
+set(sheafwork_changelog ${CMAKE_CURRENT_SOURCE_DIR}/doc/changelog)
+if(SHEAFWORK_GZIP)
+  add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz
+    COMMAND ${SHEAFWORK_GZIP} -9nc ${sheafwork_changelog} > ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz
+    DEPENDS ${sheafwork_changelog}
+    COMMENT "Compressing the changelog")
+  add_custom_target(sheafwork_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz DESTINATION ${sheafwork_doc_dir})
+else()
+  install(FILES ${sheafwork_changelog} DESTINATION ${sheafwork_doc_dir})
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sheafwork)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "sheafwork maintainers")
 set(CPACK_PACKAGE_CONTACT "sheafwork maintainers <maintainers@users.noreply.c-seed-830b6e8d.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DESCRIPTION
     "sheafwork copies a plain text file line by line into the page files PAGE1.TXT,
 PAGE2.TXT, ... in the current directory, with a note at the foot of each page
