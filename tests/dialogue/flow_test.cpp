@@ -10,7 +10,6 @@
 #include "dialogue/program_values.hpp"
 #include "runtime/console.hpp"
 #include "runtime/exit_status.hpp"
-#include "runtime/textfile.hpp"
 #include "support/case_names.hpp"
 #include "support/program_test.hpp"
 #include "support/readable_names.hpp"
