@@ -281,12 +281,17 @@ void read_text_line(int file_number, std::string& line, errors::position at) {
     const std::size_t left = f.valid - f.next;
     const auto* end_mark = static_cast<const char*>(std::memchr(start, end_of_data, left));
     const std::size_t data = end_mark != nullptr ? static_cast<std::size_t>(end_mark - start) : left;
-    const auto* cr = static_cast<const char*>(std::memchr(start, carriage_return, data));
-    const std::size_t taken = cr != nullptr ? static_cast<std::size_t>(cr - start) : data;
+    const char* line_end = static_cast<const char*>(std::memchr(start, carriage_return, data));
+    if (lone_line_feed_ends_line) {
+      const std::size_t before = line_end != nullptr ? static_cast<std::size_t>(line_end - start) : data;
+      if (const auto* lf = static_cast<const char*>(std::memchr(start, line_feed, before))) line_end = lf;
+    }
+    const std::size_t taken = line_end != nullptr ? static_cast<std::size_t>(line_end - start) : data;
     append(line, start, taken, at);
     f.next += taken;
-    if (cr != nullptr) {
+    if (line_end != nullptr) {
       ++f.next;
+      if (*line_end == line_feed) return;
       if (f.next == f.valid)
         f.line_feed_may_follow = true;
       else if (f.block[f.next] == line_feed)

@@ -13,6 +13,9 @@
 // lines get CR LF and nothing else; nothing is held back.
 namespace textfile {
 
+// Set by --lf for Unix text: an LF on its own also ends a line. A CR LF stays one line end.
+inline bool lone_line_feed_ends_line = false;
+
 // The longest line a string may hold.
 inline constexpr std::size_t longest_line = 32750;
 

@@ -137,6 +137,39 @@ TEST_F(textfile_test, lines_follow_the_byte_rules) {
   }
 }
 
+// Unix text (--lf): an LF alone ends a line too; everything else reads as without the option.
+TEST_F(textfile_test, lone_line_feed_ends_a_line_under_the_option) {
+  struct lf_rule {
+    lf_rule() { textfile::lone_line_feed_ends_line = true; }
+    ~lf_rule() { textfile::lone_line_feed_ends_line = false; }
+  } in_force;
+  const std::string x127(127, 'x');
+  const byte_case cases[] = {
+      {"LF lines, no empty last", "ONE\nTWO\n", {"ONE", "TWO"}},
+      {"CR LF is one line end", "A\r\nB\r\n", {"A", "B"}},
+      {"CR alone still ends a line", "A\rB\r", {"A", "B"}},
+      {"LF LF leaves an empty line", "A\n\nB", {"A", "", "B"}},
+      {"LF CR is two line ends", "A\n\rB", {"A", "", "B"}},
+      {"mixed ends", "A\nB\r\nC\rD", {"A", "B", "C", "D"}},
+      {"CR at byte 128, LF at 129 is one line end", x127 + "\r\nNEXT\n", {x127, "NEXT"}},
+      {"LF alone at byte 128 ends the line", x127 + "\nNEXT\n", {x127, "NEXT"}},
+      {"LF at byte 129 after plain bytes", std::string(128, 'y') + "\nZ", {std::string(128, 'y'), "Z"}},
+      {"LF at byte 129 after a CR at 127", std::string(126, 'y') + "\rq\nZ", {std::string(126, 'y'), "q", "Z"}},
+      {"0x1A still ends the data", "AB\nC\x1A" "D\nE\n", {"AB", "C"}},
+      {"0x1A right after an LF", "AB\n\x1A" "CD\n", {"AB"}},
+  };
+  for (const byte_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("SOURCE.TXT", c.bytes);
+    ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
+    EXPECT_EQ(lines_by_end_test(source), c.lines);
+    textfile::close_file(source, at);
+    ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
+    EXPECT_EQ(lines_until_no_data(source), c.lines);
+    textfile::close_file(source, at);
+  }
+}
+
 TEST_F(textfile_test, end_test_consumes_nothing) {
   put("SOURCE.TXT", "A\r\nB\r\n");
   ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
