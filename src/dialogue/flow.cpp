@@ -21,10 +21,6 @@ namespace {
 
 using namespace screen_layout;
 
-constexpr std::int16_t default_lines_per_page = 75;
-constexpr std::int16_t default_max_line_chars = 72;
-constexpr std::int16_t shortest_max_line_chars = 25;
-
 constexpr std::array<std::string_view, 9> help_text = {
     "       This program splits an ASCII file into pages, appending a",
     "    (con't on page .) and prefacing a (con't from page .) to each",

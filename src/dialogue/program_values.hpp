@@ -29,6 +29,12 @@ inline program_values program;
 // as it starts; the tests start from the same values.
 void set_start_values();
 
+// The defaults of the two numeric settings, and the shortest line maximum accepted; the
+// dialogue and the command line both hold to them.
+inline constexpr std::int16_t default_lines_per_page = 75;
+inline constexpr std::int16_t default_max_line_chars = 72;
+inline constexpr std::int16_t shortest_max_line_chars = 25;
+
 // The file numbers: the source is read as 1, the page being written is 2.
 inline constexpr int source_file = 1;
 inline constexpr int page_file = 2;

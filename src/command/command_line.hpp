@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "dialogue/program_values.hpp"
+
+// What the command line asks for, read by the conventions of the GNU tools: long options as
+// --name=value or --name value and by any unambiguous start of their name, short options
+// grouped (-ul 3, -ul3), options and the FILE in any order, and -- ending the options.
+namespace command_line {
+
+enum class action {
+  dialogue,      // no FILE: the questions on the terminal
+  scripted_run,  // a FILE: the split at once, without the terminal
+  help,
+  version,
+  usage_error,
+};
+
+struct settings {
+  action what = action::dialogue;
+  bool unix_text = false;  // --lf: an LF alone also ends a line
+  bool view = false;       // --view: every line written also goes to standard output
+  std::int16_t lines_per_page = flow::default_lines_per_page;
+  std::int16_t max_line_chars = flow::default_max_line_chars;
+  std::string file;    // the source as given; "-" is standard input
+  std::string reason;  // for a usage error, what is wrong, in one line
+};
+
+// The arguments after the program's own name.
+settings parse(std::span<const std::string_view> arguments);
+
+// Every option with its default, for --help and after a usage error.
+std::string_view help_text();
+
+}  // namespace command_line
