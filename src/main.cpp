@@ -1,6 +1,9 @@
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
+#include "command/command_line.hpp"
+#include "command/scripted_run.hpp"
 #include "dialogue/flow.hpp"
 #include "runtime/console.hpp"
 #include "runtime/exit_status.hpp"
@@ -9,36 +12,27 @@
 #include "runtime/textfile.hpp"
 #include "version.hpp"
 
-namespace {
-
-void print_help(std::FILE* to) {
-  std::fputs(
-      "Usage: sheafwork\n"
-      "Splits a text file into the page files PAGE1.TXT, PAGE2.TXT, ... in the current\n"
-      "directory. The program asks for the file's name, whether to show what it writes,\n"
-      "the lines per page [75] and the characters per line [72] on the terminal it runs in.\n"
-      "\n"
-      "  --help     show this text and exit\n"
-      "  --version  show the version and exit\n",
-      to);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    const std::string_view option = argv[1];
-    if (argc == 2 && option == "--help") {
-      print_help(stdout);
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const command_line::settings given = command_line::parse(arguments);
+  switch (given.what) {
+    case command_line::action::help:
+      std::fwrite(command_line::help_text().data(), 1, command_line::help_text().size(), stdout);
       return exit_status::normal_end;
-    }
-    if (argc == 2 && option == "--version") {
+    case command_line::action::version:
       std::printf("sheafwork %s\n", version::text);
       return exit_status::normal_end;
-    }
-    print_help(stderr);
-    return exit_status::usage;
+    case command_line::action::usage_error:
+      std::fprintf(stderr, "sheafwork: %s\n", given.reason.c_str());
+      std::fwrite(command_line::help_text().data(), 1, command_line::help_text().size(), stderr);
+      return exit_status::usage;
+    case command_line::action::scripted_run:
+      interrupt::install();
+      return scripted_run::run(given);
+    case command_line::action::dialogue:
+      break;
   }
+  textfile::lone_line_feed_ends_line = given.unix_text;
 
   interrupt::install();
   if (const auto why = terminal::open(); !why.empty()) {

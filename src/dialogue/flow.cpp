@@ -8,6 +8,7 @@
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
 #include "dialogue/screen_layout.hpp"
+#include "pagination/run_kind.hpp"
 #include "pagination/source.hpp"
 #include "pagination/splitter.hpp"
 #include "runtime/colours.hpp"
@@ -97,20 +98,6 @@ void ask_max_line_chars() {
   }
 }
 
-void show_summary() {
-  console::end_line();
-  console::set_colour(colours::yellow);
-  console::print_text("   The original text had");
-  console::print_number(program.lines_read);
-  console::print_text("lines.");
-  console::end_line();
-  console::print_text("   There now are");
-  console::print_number(program.page_number);
-  console::print_text("pages.");
-  console::end_line();
-  screen_areas::pause_for_key();
-}
-
 }  // namespace
 
 int run() {
@@ -124,10 +111,10 @@ int run() {
     ask_lines_per_page();
     ask_max_line_chars();
     splitter::split_source();
-    show_summary();
+    run_kind::tell_summary();
     return finish();
   } catch (const errors::failure& failed) {
-    return source::stop_with_report(failed);
+    return run_kind::tell_failure(failed);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
 #include "dialogue/screen_layout.hpp"
+#include "pagination/run_kind.hpp"
 #include "runtime/colours.hpp"
 #include "runtime/console.hpp"
 #include "runtime/error_numbers.hpp"
@@ -19,7 +20,7 @@ bool open_source() {
   } catch (const errors::failure& failed) {
     if (failed.error_number != errors::no_such_file) throw;
   }
-  notice_not_found();
+  run_kind::tell_not_found();
   return false;
 }
 

@@ -1,24 +1,13 @@
 #include "pagination/splitter.hpp"
 
 #include "dialogue/program_values.hpp"
-#include "dialogue/screen_areas.hpp"
-#include "runtime/colours.hpp"
-#include "runtime/console.hpp"
+#include "pagination/run_kind.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/textfile.hpp"
 
 namespace splitter {
-namespace {
-
 
 using errors::position;
-
-void echo_current_line() {
-  console::print_text(flow::program.current_line);
-  console::end_line();
-}
-
-}  // namespace
 
 std::string number_text(int n) { return std::to_string(n); }
 
@@ -43,7 +32,7 @@ void page_break() {
   auto& p = flow::program;
   continued_on_note();
   textfile::write_text_line(flow::page_file, p.current_line, position::write_continued_on);
-  if (p.view_output == 1) echo_current_line();
+  if (p.view_output == 1) run_kind::echo_note(p.current_line, position::echo_continued_on);
   textfile::close_file(flow::page_file, position::close_page_file);
   // The continued-from note about to be written is the new page's first counted line.
   p.page_line_count = 1;
@@ -51,7 +40,7 @@ void page_break() {
   open_page_file();
   continued_from_note();
   textfile::write_text_line(flow::page_file, p.current_line, position::write_continued_from);
-  if (p.view_output == 1) echo_current_line();
+  if (p.view_output == 1) run_kind::echo_note(p.current_line, position::echo_continued_from);
 }
 
 void split_source() {
@@ -63,14 +52,12 @@ void split_source() {
     p.line_length = static_cast<std::int16_t>(p.current_line.size());
     if (p.line_length == 0) p.current_line = p.blank_substitute;
     textfile::write_text_line(flow::page_file, p.current_line, position::write_source_line);
-    if (p.view_output == 1) {
-      console::set_colour(colours::light_grey);
-      echo_current_line();
-    }
+    if (p.view_output == 1) run_kind::echo_source_line(p.current_line, position::echo_source_line);
     if (p.max_line_chars < p.line_length)
-      screen_areas::notice_long_line(p.lines_read, errors::checked_sum(p.line_length, -p.max_line_chars, position::line_excess));
+      run_kind::tell_long_line(p.lines_read, errors::checked_sum(p.line_length, -p.max_line_chars, position::line_excess));
     p.page_line_count = errors::checked_sum(p.page_line_count, 1, position::count_page_line);
     if (p.page_line_count >= p.lines_per_page) page_break();
+    run_kind::line_copied();
   }
   textfile::close_all_files(position::close_at_end_of_split);
 }

@@ -22,6 +22,8 @@ enum class position : int {
 
   // source opening
   open_source = 10,
+  open_named_source = 11,     // the FILE of a scripted run
+  open_standard_input = 12,   // the FILE - of a scripted run
 
   // page splitting
   open_page_file = 20,
@@ -38,6 +40,12 @@ enum class position : int {
   previous_page_in_note = 31,  // the page number named by the continued-from note
   write_continued_from = 32,
   close_at_end_of_split = 33,
+
+  // standard output of a scripted run
+  echo_source_line = 34,
+  echo_continued_on = 35,
+  echo_continued_from = 36,
+  write_summary = 37,
 
   // console arguments (the program's own calls never reach these)
   set_colour = 40,

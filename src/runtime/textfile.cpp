@@ -35,6 +35,7 @@ struct open_file {
   std::array<char, block_size> block{};
   std::size_t valid = 0;  // bytes of `block` filled by the last read
   std::size_t next = 0;   // the next unread byte of `block`
+  std::uint64_t fetched = 0;  // bytes read from the file into `block` so far
   bool drained = false;   // a read found nothing more; none is tried again
   // A CR ended the last block, so an LF opening the next one still belongs to its line end.
   bool line_feed_may_follow = false;
@@ -87,8 +88,9 @@ open_file& open_as(int file_number, direction way, errors::position at) {
 }
 
 // The checks every opening makes before it looks at the host; gives the name as the host gets it.
-std::string checked_name(int file_number, std::string_view typed, errors::position at) {
-  std::string name = file_names::folded(typed);
+std::string checked_name(int file_number, std::string_view typed, errors::position at,
+                         spelling how = spelling::typed) {
+  std::string name = how == spelling::typed ? file_names::folded(typed) : std::string(typed);
   // A NUL would end the name early at the host, which would then open some other file.
   if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string::npos)
     errors::raise(errors::bad_name, at);
@@ -169,6 +171,7 @@ bool fill(open_file& f, errors::position at) {
     }
     f.valid = static_cast<std::size_t>(got);
     f.next = 0;
+    f.fetched += f.valid;
     if (got == 0) {
       f.drained = true;
       return false;
@@ -195,9 +198,10 @@ void close_handle(const open_file& f, errors::position at) {
 
 }  // namespace
 
-void open_for_reading(int file_number, std::string_view name, errors::position at) {
-  const std::string folded = checked_name(file_number, name, at);
-  if (const device* d = device_named(folded)) return open_device(file_number, *d, direction::reading, at);
+void open_for_reading(int file_number, std::string_view name, errors::position at, spelling how) {
+  const std::string folded = checked_name(file_number, name, at, how);
+  if (const device* d = how == spelling::typed ? device_named(folded) : nullptr)
+    return open_device(file_number, *d, direction::reading, at);
 
   const std::optional<std::string> path = file_names::on_disk(folded);
   if (!path) errors::raise(errors::no_such_directory, at);
@@ -359,6 +363,46 @@ void close_all_quietly() {
   for (const open_file& f : open_files)
     if (f.fd >= 0) ::close(f.fd);
   open_files.clear();
+}
+
+void open_standard_input(int file_number, errors::position at) {
+  if (find(file_number) != nullptr) errors::raise(errors::already_open, at);
+  // A handle of its own, so that closing the source leaves standard input as it was.
+  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) raise_host(errno, at);
+  open_file f;
+  f.file_number = file_number;
+  f.way = direction::reading;
+  f.fd = fd;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    const int code = errno;
+    discard(fd);
+    if (S_ISDIR(status.st_mode)) errors::raise(errors::access_refused, at);
+    raise_host(code, at);
+  }
+  // Kept so that a page file that is this very file is refused as for a named source.
+  f.device = status.st_dev;
+  f.inode = status.st_ino;
+  try {
+    fill(f, at);
+  } catch (...) {
+    discard(fd);
+    throw;
+  }
+  add(f, at);
+}
+
+std::uint64_t bytes_taken(int file_number) {
+  const open_file* f = find(file_number);
+  return f == nullptr ? 0 : f->fetched - (f->valid - f->next);
+}
+
+std::optional<std::uint64_t> size_of(int file_number) {
+  const open_file* f = find(file_number);
+  struct stat status {};
+  if (f == nullptr || f->fd < 0 || fstat(f->fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(status.st_size);
 }
 
 }  // namespace textfile

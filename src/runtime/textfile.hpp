@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +21,22 @@ inline bool lone_line_feed_ends_line = false;
 // The longest line a string may hold.
 inline constexpr std::size_t longest_line = 32750;
 
+// How a name reached the program. A typed one is folded to capitals, cut to 255 characters and
+// may name a device. One given on the command line is the file system's own: it is looked up
+// as it stands, bytes unchanged, each part ignoring case only where nothing is spelt so.
+enum class spelling { typed, as_given };
+
 // Opens an existing file for reading; a missing one is not created (53).
-void open_for_reading(int file_number, std::string_view name, errors::position at);
+void open_for_reading(int file_number, std::string_view name, errors::position at,
+                      spelling how = spelling::typed);
+
+// Reads the program's standard input (a file, a pipe, a terminal) as a source.
+void open_standard_input(int file_number, errors::position at);
+
+// For telling how far a split has come: the bytes of the file taken so far, and its size when
+// it has one (a plain file).
+std::uint64_t bytes_taken(int file_number);
+std::optional<std::uint64_t> size_of(int file_number);
 
 // Opens an existing file and cuts it to length 0, or creates a missing one.
 void open_for_writing(int file_number, std::string_view name, errors::position at);

@@ -1,6 +1,7 @@
 #include "support/fresh_program.hpp"
 
 #include "dialogue/program_values.hpp"
+#include "pagination/run_kind.hpp"
 #include "runtime/console.hpp"
 #include "runtime/textfile.hpp"
 #include "support/scripted_terminal.hpp"
@@ -11,4 +12,6 @@ void fresh_program() {
   scripted::reset();
   flow::program = {};
   flow::set_start_values();
+  run_kind::current = run_kind::kind::dialogue;
+  textfile::lone_line_feed_ends_line = false;
 }

@@ -1,0 +1,76 @@
+#include "command/scripted_run.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "dialogue/program_values.hpp"
+#include "pagination/run_kind.hpp"
+#include "pagination/splitter.hpp"
+#include "runtime/error_numbers.hpp"
+#include "runtime/exit_status.hpp"
+#include "runtime/interrupt.hpp"
+#include "runtime/progress_line.hpp"
+#include "runtime/textfile.hpp"
+
+namespace scripted_run {
+namespace {
+
+// A standard number left closed by whoever started the program would be handed to the first
+// page file opened, and the summary would then be written into that page. Each closed one is
+// taken by a handle that refuses every read and write, so the run tells the failure instead.
+void keep_standard_numbers_taken() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/", O_PATH);
+}
+
+// Gives false, once told, when the named source does not exist.
+bool open_source(const std::string& file) {
+  try {
+    if (file == "-")
+      textfile::open_standard_input(flow::source_file, errors::position::open_standard_input);
+    else
+      textfile::open_for_reading(flow::source_file, file, errors::position::open_named_source,
+                                 textfile::spelling::as_given);
+    return true;
+  } catch (const errors::failure& failed) {
+    if (failed.error_number != errors::no_such_file) throw;
+  }
+  run_kind::tell_not_found();
+  return false;
+}
+
+}  // namespace
+
+int run(const command_line::settings& given) {
+  run_kind::current = run_kind::kind::scripted;
+  // A reader that goes away (a closed pipe after --view) makes the write fail with EPIPE,
+  // told as a failure like any other, instead of ending the program unseen.
+  std::signal(SIGPIPE, SIG_IGN);
+  keep_standard_numbers_taken();
+  textfile::lone_line_feed_ends_line = given.unix_text;
+
+  flow::set_start_values();
+  auto& p = flow::program;
+  p.view_output = given.view ? 1 : 0;
+  p.lines_per_page = given.lines_per_page;
+  p.max_line_chars = given.max_line_chars;
+  p.source_name = given.file;
+  try {
+    if (!open_source(given.file)) return exit_status::failed;
+    progress_line::start(flow::source_file);
+    splitter::split_source();
+    run_kind::tell_summary();
+    return exit_status::normal_end;
+  } catch (const errors::failure& failed) {
+    return run_kind::tell_failure(failed);
+  } catch (const interrupt::interrupted& stop) {
+    progress_line::erase();
+    textfile::close_all_quietly();
+    return exit_status::of_signal(stop.signal);
+  }
+}
+
+}  // namespace scripted_run

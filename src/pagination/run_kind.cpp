@@ -1,0 +1,131 @@
+#include "pagination/run_kind.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "dialogue/program_values.hpp"
+#include "dialogue/screen_areas.hpp"
+#include "pagination/source.hpp"
+#include "runtime/colours.hpp"
+#include "runtime/console.hpp"
+#include "runtime/error_numbers.hpp"
+#include "runtime/exit_status.hpp"
+#include "runtime/file_errors.hpp"
+#include "runtime/interrupt.hpp"
+#include "runtime/progress_line.hpp"
+#include "runtime/textfile.hpp"
+
+namespace run_kind {
+namespace {
+
+bool dialogue() { return current == kind::dialogue; }
+
+// Whatever goes to a terminal starts on a line of its own, not on the progress line.
+void clear_progress_for(int fd) {
+  if (progress_line::showing() && (fd == STDERR_FILENO || isatty(fd) == 1)) progress_line::erase();
+}
+
+// Standard output gets every byte or the run fails as a page file would: a closed pipe (with
+// SIGPIPE ignored) is EPIPE, told as error 57.
+void write_out(const std::string& text, errors::position at) {
+  clear_progress_for(STDOUT_FILENO);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    interrupt::check();
+    const ssize_t put = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      errors::raise(file_errors::error_number(errno), at);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+// Standard error is the last resort: a failure to write there is let go.
+void write_error(const std::string& text) {
+  clear_progress_for(STDERR_FILENO);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+}  // namespace
+
+void echo_source_line(std::string_view line, errors::position at) {
+  if (dialogue()) {
+    console::set_colour(colours::light_grey);
+    console::print_text(line);
+    console::end_line();
+  } else {
+    write_out(std::string(line) + '\n', at);
+  }
+}
+
+void echo_note(std::string_view note, errors::position at) {
+  if (dialogue()) {
+    // No colour of its own: light grey from the source line's echo or from a notice's pause.
+    console::print_text(note);
+    console::end_line();
+  } else {
+    write_out(std::string(note) + '\n', at);
+  }
+}
+
+void tell_long_line(int line_no, int excess) {
+  if (dialogue())
+    screen_areas::notice_long_line(line_no, excess);  // waits for a key
+  else
+    write_error("sheafwork: Line " + std::to_string(line_no) + " is " + std::to_string(excess) + " too long.\n");
+}
+
+void tell_not_found() {
+  if (dialogue())
+    source::notice_not_found();  // waits for a key; the name is asked for again
+  else
+    write_error("sheafwork: " + flow::program.source_name + " not found.\n");
+}
+
+void line_copied() {
+  if (!dialogue()) progress_line::update(flow::program.lines_read, flow::program.page_number);
+}
+
+void tell_summary() {
+  const auto& p = flow::program;
+  if (dialogue()) {
+    console::end_line();
+    console::set_colour(colours::yellow);
+    console::print_text("   The original text had");
+    console::print_number(p.lines_read);
+    console::print_text("lines.");
+    console::end_line();
+    console::print_text("   There now are");
+    console::print_number(p.page_number);
+    console::print_text("pages.");
+    console::end_line();
+    screen_areas::pause_for_key();
+  } else {
+    progress_line::erase();
+    write_out("The original text had " + std::to_string(p.lines_read) + " lines.\nThere now are " +
+                  std::to_string(p.page_number) + " pages.\n",
+              errors::position::write_summary);
+  }
+}
+
+int tell_failure(const errors::failure& failed) {
+  if (dialogue()) return source::stop_with_report(failed);
+  std::string report = "sheafwork: Error " + std::to_string(failed.error_number) + " at pgm-ctr: " +
+                       std::to_string(failed.error_position);
+  if (const std::string_view words = errors::meaning_of(failed.error_number); !words.empty())
+    report.append(" (").append(words).append(")");
+  write_error(report + "\n");
+  textfile::close_all_quietly();
+  return exit_status::failed;
+}
+
+}  // namespace run_kind

@@ -1,0 +1,81 @@
+#include "runtime/progress_line.hpp"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "runtime/textfile.hpp"
+
+namespace progress_line {
+namespace {
+
+using clock = std::chrono::steady_clock;
+constexpr auto quiet_start = std::chrono::seconds(1);
+constexpr auto redraw_interval = std::chrono::milliseconds(250);
+
+bool on_terminal = false;
+int source = 0;
+clock::time_point started{};
+clock::time_point last_drawn{};
+std::size_t shown = 0;  // characters of the line now on the terminal; 0 when none
+
+void put(const std::string& text) {
+  // Standard error is the last resort for telling anything: a failure here is let go.
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (put <= 0) return;
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+// Room on the terminal's row, less one column so that the line never wraps.
+std::size_t room() {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col < 2) return 79;
+  return static_cast<std::size_t>(size.ws_col) - 1;
+}
+
+std::string text_of(int lines_read, int pages_written) {
+  std::string text = "sheafwork: ";
+  if (const auto size = textfile::size_of(source); size && *size > 0) {
+    const auto share = std::min<std::uint64_t>(100, textfile::bytes_taken(source) * 100 / *size);
+    text += std::to_string(share) + "% read, ";
+  }
+  text += std::to_string(lines_read) + " lines read, " + std::to_string(pages_written) + " pages written";
+  return text.substr(0, room());
+}
+
+}  // namespace
+
+void start(int source_file) {
+  on_terminal = isatty(STDERR_FILENO) == 1;
+  source = source_file;
+  started = clock::now();
+  last_drawn = {};
+  shown = 0;
+}
+
+void update(int lines_read, int pages_written) {
+  if (!on_terminal) return;
+  const auto now = clock::now();
+  if (now - started < quiet_start || now - last_drawn < redraw_interval) return;
+  const std::string text = text_of(lines_read, pages_written);
+  // A shorter line than the one shown blanks what is left of it.
+  put("\r" + text + std::string(shown > text.size() ? shown - text.size() : 0, ' '));
+  shown = std::max(shown, text.size());
+  last_drawn = now;
+}
+
+bool showing() { return shown != 0; }
+
+void erase() {
+  if (shown == 0) return;
+  put("\r" + std::string(shown, ' ') + "\r");
+  shown = 0;
+}
+
+}  // namespace progress_line

@@ -1,0 +1,19 @@
+#pragma once
+
+// How far a long scripted split has come, on one line of standard error redrawn in place a few
+// times a second: only where standard error is a terminal, and only once the split has run
+// for over a second. Nothing of it ever goes to a file or a pipe.
+namespace progress_line {
+
+// Starts the clock for a split reading the source open as `source_file`.
+void start(int source_file);
+
+// After each line copied: redraws the line when it is due.
+void update(int lines_read, int pages_written);
+
+bool showing();
+
+// Takes the line off the terminal if it shows, so that other output starts on a clean line.
+void erase();
+
+}  // namespace progress_line

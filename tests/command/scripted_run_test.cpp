@@ -1,0 +1,238 @@
+#include "command/scripted_run.hpp"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogue/flow.hpp"
+#include "runtime/console.hpp"
+#include "runtime/textfile.hpp"
+#include "support/fresh_program.hpp"
+#include "support/screen_text.hpp"
+#include "support/scripted_terminal.hpp"
+#include "support/work_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a run wrote to standard output and standard error, and its exit status.
+struct outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Points standard output and error at files for the length of the call.
+template <class Call>
+outcome captured(Call call) {
+  std::fflush(nullptr);
+  const int saved_out = dup(STDOUT_FILENO);
+  const int saved_err = dup(STDERR_FILENO);
+  const int out = open("stdout.captured", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int err = open("stderr.captured", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  dup2(out, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  outcome o;
+  o.status = call();
+  dup2(saved_out, STDOUT_FILENO);
+  dup2(saved_err, STDERR_FILENO);
+  for (int fd : {saved_out, saved_err, out, err}) close(fd);
+  o.out = file_bytes("stdout.captured");
+  o.err = file_bytes("stderr.captured");
+  fs::remove("stdout.captured");
+  fs::remove("stderr.captured");
+  return o;
+}
+
+// The page files in the current directory, by name.
+std::map<std::string, std::string> page_files() {
+  std::map<std::string, std::string> pages;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.path().filename().string().starts_with("PAGE")) pages[entry.path().filename().string()] = file_bytes(entry.path());
+  return pages;
+}
+
+void remove_page_files() {
+  for (const auto& [name, bytes] : page_files()) fs::remove(name);
+}
+
+command_line::settings split_of(const std::string& file, std::vector<std::string_view> options = {}) {
+  options.push_back(file);
+  return command_line::parse(options);
+}
+
+// A source with every kind of line: empty ones, one of blanks, some over 72 and over 100
+// characters, CR LF, CR alone and LF alone line ends, and enough lines for three pages of 75.
+std::string mixed_source() {
+  std::string bytes;
+  for (int i = 1; i <= 160; ++i) {
+    std::string line = "line " + std::to_string(i);
+    if (i % 17 == 0) line.clear();
+    if (i % 23 == 0) line = "   ";
+    if (i % 31 == 0) line = std::string(80, 'a');
+    if (i % 47 == 0) line = std::string(110, 'b');
+    bytes += line + (i % 5 == 0 ? "\n" : i % 7 == 0 ? "\r" : "\r\n");
+  }
+  return bytes;
+}
+
+class scripted_run_test : public testing::Test {
+ protected:
+  work_dir dir;
+  void SetUp() override { fresh_program(); }
+  void TearDown() override { fresh_program(); }
+};
+
+// The dialogue's answers for the same settings, as keys: the title's key, the name, no viewing,
+// the two numbers, then Enter for every notice and the summary.
+std::string dialogue_keys(const std::string& lines, const std::string& width) {
+  return "\r" "SOURCE.TXT\r" "n" + lines + "\r" + width + "\r" + std::string(40, '\r');
+}
+
+struct same_pages_case {
+  const char* name;
+  std::vector<std::string_view> options;
+  std::string lines_answer;  // typed at the dialogue's question; empty takes the default
+  std::string width_answer;
+  bool unix_text;
+};
+
+void PrintTo(const same_pages_case& c, std::ostream* os) { *os << c.name; }
+
+class same_pages_as_the_dialogue : public scripted_run_test, public testing::WithParamInterface<same_pages_case> {};
+
+TEST_P(same_pages_as_the_dialogue, byte_for_byte) {
+  const same_pages_case& c = GetParam();
+  write_bytes("SOURCE.TXT", mixed_source());
+
+  textfile::lone_line_feed_ends_line = c.unix_text;
+  scripted::type(dialogue_keys(c.lines_answer, c.width_answer));
+  ASSERT_EQ(flow::run(), 0);
+  const auto by_dialogue = page_files();
+  int dialogue_notices = 0;
+  for (const terminal::screen& at_wait : scripted::screens_at_waits)
+    if (screen_text::trimmed_row(at_wait, 21).ends_with(" too long.")) ++dialogue_notices;
+  remove_page_files();
+
+  fresh_program();
+  const outcome run = captured([&] { return scripted_run::run(split_of("SOURCE.TXT", c.options)); });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(page_files(), by_dialogue);
+  EXPECT_GE(by_dialogue.size(), 2u);
+  EXPECT_EQ(run.out, "The original text had " + std::to_string(flow::program.lines_read) + " lines.\nThere now are " +
+                         std::to_string(flow::program.page_number) + " pages.\n");
+  // One notice on standard error for each one the dialogue waited on.
+  int notices = 0;
+  for (std::size_t at = 0; (at = run.err.find(" too long.\n", at)) != std::string::npos; ++at) ++notices;
+  EXPECT_EQ(notices, dialogue_notices) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(settings, same_pages_as_the_dialogue,
+                         testing::Values(same_pages_case{"defaults", {}, "", "", false},
+                                         same_pages_case{"lines_3", {"-l", "3"}, "3", "", false},
+                                         same_pages_case{"lines_minus_5", {"-l", "-5"}, "-5", "", false},
+                                         same_pages_case{"width_100", {"-w", "100"}, "", "100", false},
+                                         same_pages_case{"unix_text", {"--lf"}, "", "", true}),
+                         [](const testing::TestParamInfo<same_pages_case>& param) { return std::string(param.param.name); });
+
+TEST_F(scripted_run_test, never_touches_the_console) {
+  write_bytes("SOURCE.TXT", "a\r\n" + std::string(80, 'x') + "\r\n");
+  const terminal::screen before = console::now.shown;
+  const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"--view", "-l", "1"})); });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(scripted::draws, 0);
+  EXPECT_EQ(scripted::key_waits, 0);
+  EXPECT_EQ(screen_text::dump(console::now.shown), screen_text::dump(before));
+}
+
+TEST_F(scripted_run_test, view_writes_every_line_and_note_as_written) {
+  write_bytes("SOURCE.TXT", "A\r\n\r\n" + std::string(30, 'x') + "\r\n");
+  const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"--view", "-l2", "-w", "25"})); });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "A\n   \n     (con't on page 2)\n     (con't from page 1)\n" + std::string(30, 'x') +
+                         "\n     (con't on page 3)\n     (con't from page 2)\n"
+                         "The original text had 3 lines.\nThere now are 3 pages.\n");
+  EXPECT_EQ(run.err, "sheafwork: Line 3 is 5 too long.\n");
+}
+
+TEST_F(scripted_run_test, missing_source_is_told_and_makes_no_page) {
+  const outcome run = captured([] { return scripted_run::run(split_of("notes.txt")); });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "sheafwork: notes.txt not found.\n");
+  EXPECT_TRUE(page_files().empty());
+}
+
+TEST_F(scripted_run_test, failure_is_told_with_its_words_and_keeps_the_pages_written) {
+  write_bytes("SOURCE.TXT", "1\r\n2\r\n3\r\n");
+  fs::create_directory("PAGE3.TXT");
+  const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"-l", "1"})); });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "sheafwork: Error 75 at pgm-ctr: 20 (access refused, or a directory where a file is wanted)\n");
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), "1\r\n     (con't on page 2)\r\n");
+  EXPECT_EQ(file_bytes("PAGE2.TXT"), "     (con't from page 1)\r\n2\r\n     (con't on page 3)\r\n");
+}
+
+TEST_F(scripted_run_test, page_file_that_is_the_source_is_refused) {
+  write_bytes("PAGE1.TXT", "1\r\n");
+  const outcome run = captured([] { return scripted_run::run(split_of("page1.txt")); });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.starts_with("sheafwork: Error 70 at pgm-ctr: 20 (")) << run.err;
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), "1\r\n");
+}
+
+// The name from the command line is the file system's own: an entry spelt exactly so wins,
+// and only where none is does the look-up ignore case, as for a typed name.
+TEST_F(scripted_run_test, source_name_is_taken_as_given_then_ignoring_case) {
+  write_bytes("notes.txt", "small\r\n");
+  write_bytes("NOTES.TXT", "capitals\r\n");
+  write_bytes("Mixed.Txt", "mixed\r\n");
+  struct name_case {
+    const char* given;
+    const char* first_line;
+  };
+  for (const name_case& c : {name_case{"notes.txt", "small"}, name_case{"NOTES.TXT", "capitals"},
+                             name_case{"mixed.txt", "mixed"}, name_case{"./MIXED.TXT", "mixed"}}) {
+    SCOPED_TRACE(c.given);
+    fresh_program();
+    EXPECT_EQ(captured([&] { return scripted_run::run(split_of(c.given)); }).status, 0);
+    EXPECT_EQ(file_bytes("PAGE1.TXT"), std::string(c.first_line) + "\r\n");
+  }
+}
+
+TEST_F(scripted_run_test, usage_of_the_program_wide_values_matches_the_dialogue) {
+  write_bytes("SOURCE.TXT", "a\r\n");
+  EXPECT_EQ(captured([] { return scripted_run::run(split_of("SOURCE.TXT")); }).status, 0);
+  EXPECT_EQ(flow::program.lines_per_page, 75);
+  EXPECT_EQ(flow::program.max_line_chars, 72);
+  EXPECT_EQ(flow::program.view_output, 0);
+  EXPECT_EQ(flow::program.lines_read, 1);
+  EXPECT_EQ(flow::program.page_number, 1);
+}
+
+// Under the Unix-text rule the dialogue asks and shows exactly as without it.
+TEST_F(scripted_run_test, dialogue_screens_are_the_same_with_the_unix_text_rule) {
+  write_bytes("SOURCE.TXT", "one\r\ntwo\r\n" + std::string(90, 'z') + "\r\n");
+  const std::string keys = "\r" "source.txt\r" "y" "0\r" "2\r" "24\r" "\r" "\r" "\r" "\r" "\r";
+  scripted::type(keys);
+  ASSERT_EQ(flow::run(), 0);
+  const auto without = scripted::screens_at_waits;
+  remove_page_files();
+
+  fresh_program();
+  textfile::lone_line_feed_ends_line = true;
+  scripted::type(keys);
+  ASSERT_EQ(flow::run(), 0);
+  ASSERT_EQ(scripted::screens_at_waits.size(), without.size());
+  for (std::size_t i = 0; i < without.size(); ++i)
+    EXPECT_EQ(screen_text::dump(scripted::screens_at_waits[i]), screen_text::dump(without[i])) << "wait " << i;
+}
+
+}  // namespace
