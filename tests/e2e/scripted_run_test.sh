@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+set -euo pipefail
+# A FILE named on the command line is split at once: no question, no key awaited and no
+# terminal opened, in a session of its own with nothing on standard input and TERM unset.
+# Output, notices, failures and statuses as the program tells them.
+source "$(dirname "$0")/lib.sh"
+
+work="$dir/work"
+cd "$work"
+
+# Runs the program without a terminal; its output lands in $dir/out and $dir/err, its exit
+# status in $status.
+run() {
+  set +e
+  env -u TERM setsid -w "$prog" "$@" </dev/null >"$dir/out" 2>"$dir/err"
+  status=$?
+  set -e
+}
+
+expect_run() {
+  local want_status=$1 want_out=$2 want_err=$3
+  [[ $status == "$want_status" ]] || fail "status $status, expected $want_status (stderr: $(cat "$dir/err"))"
+  [[ $(cat "$dir/out") == "$want_out" ]] || fail "standard output: $(cat "$dir/out"), expected: $want_out"
+  [[ $(cat "$dir/err") == "$want_err" ]] || fail "standard error: $(cat "$dir/err"), expected: $want_err"
+}
+
+# Moves the page files into a directory of their own, for comparing.
+keep_pages() {
+  rm -rf "${dir:?}/$1"
+  mkdir "$dir/$1"
+  mv PAGE*.TXT "$dir/$1/"
+}
+
+summary() { printf 'The original text had %s lines.\nThere now are %s pages.' "$1" "$2"; }
+
+# A 200-line file with Unix line ends.
+for ((i = 1; i <= 200; i++)); do echo "line $i of the notes"; done >notes.txt
+
+# Without --lf it is one long line, as in the dialogue.
+run notes.txt
+expect_run 0 "$(summary 1 1)" "sheafwork: Line 1 is $(($(wc -c <notes.txt) - 72)) too long."
+keep_pages one_line
+
+run --lf notes.txt
+expect_run 0 "$(summary 200 3)" ""
+[[ $(head -n 1 PAGE1.TXT) == $'line 1 of the notes\r' ]] || fail "PAGE1.TXT does not begin with line 1 and CR LF"
+[[ $(tail -n 1 PAGE1.TXT) == $'     (con\'t on page 2)\r' ]] || fail "PAGE1.TXT does not end with its note"
+keep_pages from_file
+
+# Standard input, a pipe, by the same rules.
+set +e
+env -u TERM setsid -w "$prog" -u - <notes.txt >"$dir/out" 2>"$dir/err"
+status=$?
+set -e
+expect_run 0 "$(summary 200 3)" ""
+keep_pages redirected
+diff -r "$dir/from_file" "$dir/redirected" >/dev/null || fail "- from a redirected file gives other pages"
+set +e
+sed -n p notes.txt | env -u TERM setsid -w "$prog" -u - >"$dir/out" 2>"$dir/err"
+status=$?
+set -e
+expect_run 0 "$(summary 200 3)" ""
+keep_pages piped
+diff -r "$dir/from_file" "$dir/piped" >/dev/null || fail "- from a pipe gives other pages"
+
+# The benchmark's command lines.
+run -l 1 notes.txt
+expect_run 0 "$(summary 1 2)" "sheafwork: Line 1 is $(($(wc -c <notes.txt) - 72)) too long."
+rm -f PAGE*.TXT
+
+# Usage errors: the reason, then the usage text, on standard error; status 2; no page file.
+while IFS='|' read -r arguments reason; do
+  read -r -a words <<<"$arguments"
+  run "${words[@]}"
+  [[ $status == 2 ]] || fail "$arguments: status $status, expected 2"
+  [[ ! -s "$dir/out" ]] || fail "$arguments: standard output is not empty"
+  [[ $(sed -n 1p "$dir/err") == "sheafwork: $reason" ]] || fail "$arguments: $(sed -n 1p "$dir/err")"
+  [[ $(sed -n 2p "$dir/err") == "Usage: sheafwork [OPTION]... [FILE]" ]] || fail "$arguments: no usage text"
+  grep -q -- '--lines=N' "$dir/err" || fail "$arguments: the usage text lacks the options"
+  compgen -G 'PAGE*' >/dev/null && fail "$arguments: a page file was made"
+done <<'EOF_CASES'
+-l 0 notes.txt|invalid lines per page: '0' (a whole number from -32768 to 32767, not 0)
+--lines=x notes.txt|invalid lines per page: 'x' (a whole number from -32768 to 32767, not 0)
+-w 24 notes.txt|invalid width: '24' (a whole number from 25 to 32767)
+--width=40000 notes.txt|invalid width: '40000' (a whole number from 25 to 32767)
+--frobnicate notes.txt|unrecognized option '--frobnicate'
+-x notes.txt|invalid option -- 'x'
+notes.txt -l|option requires an argument -- 'l'
+--view=1 notes.txt|option '--view' doesn't allow an argument
+notes.txt other.txt|extra operand 'other.txt'
+-l 3|option '-l' is for a split of a FILE named on the command line
+EOF_CASES
+
+# --help and --version, with every option and its default.
+run --help
+[[ $status == 0 && ! -s "$dir/err" ]] || fail "--help: status $status"
+for shown in '-l, --lines=N' '(default 75)' '-w, --width=N' '(default 72)' '--view' '-u, --lf' '--version'; do
+  grep -qF -- "$shown" "$dir/out" || fail "--help does not show $shown"
+done
+run --version
+expect_run 0 "sheafwork 1.0.0" ""
+
+# A missing source: told, status 1, no page file.
+run -u notes2.txt
+expect_run 1 "" "sheafwork: notes2.txt not found."
+compgen -G 'PAGE*' >/dev/null && fail "a missing source made a page file"
+
+# A page name that is a directory: error 75 at the page opening; the pages before it complete.
+mkdir PAGE2.TXT
+run -u -l 100 notes.txt
+expect_run 1 "" "sheafwork: Error 75 at pgm-ctr: 20 (access refused, or a directory where a file is wanted)"
+cmp -s PAGE1.TXT "$dir/from_file/PAGE1.TXT" && fail "PAGE1.TXT should hold 100 lines here"
+[[ $(wc -l <PAGE1.TXT) == 101 && $(tail -c 2 PAGE1.TXT | od -An -c | tr -d ' ') == '\r\n' ]] ||
+  fail "PAGE1.TXT is not complete"
+rmdir PAGE2.TXT
+rm -f PAGE*.TXT
+
+# A page file that is the source is refused, also when it comes in on standard input.
+cp notes.txt PAGE1.TXT
+run -u page1.txt
+[[ $status == 1 && $(cat "$dir/err") == "sheafwork: Error 70 at pgm-ctr: 20 ("* ]] ||
+  fail "a page file named as the source: status $status, $(cat "$dir/err")"
+set +e
+env -u TERM setsid -w "$prog" -u - <PAGE1.TXT >"$dir/out" 2>"$dir/err"
+status=$?
+set -e
+[[ $status == 1 && $(cat "$dir/err") == "sheafwork: Error 70 at pgm-ctr: 20 ("* ]] ||
+  fail "a page file on standard input: status $status, $(cat "$dir/err")"
+cmp -s PAGE1.TXT notes.txt || fail "the source was changed"
+rm -f PAGE*.TXT
+
+# --view into a pipe whose reader has gone: the write fails with EPIPE, told as error 57.
+for ((i = 1; i <= 5000; i++)); do printf 'a line long enough to fill the pipe quickly, number %s\r\n' "$i"; done >big.txt
+set +e
+"$prog" --view big.txt 2>"$dir/err" </dev/null | head -n 1 >/dev/null
+status=${PIPESTATUS[0]}
+set -e
+[[ $status == 1 ]] || fail "--view into a closed pipe: status $status, expected 1"
+grep -qE '^sheafwork: Error 57 at pgm-ctr: 3[456] \(some other device or file-system failure\)$' "$dir/err" ||
+  fail "--view into a closed pipe: $(cat "$dir/err")"
+rm -f PAGE*.TXT
+
+# A closed standard output: the summary cannot be written, and no page file takes its place.
+set +e
+"$prog" -u notes.txt </dev/null >&- 2>"$dir/err"
+status=$?
+set -e
+[[ $status == 1 ]] || fail "closed standard output: status $status"
+[[ $(cat "$dir/err") == "sheafwork: Error 57 at pgm-ctr: 37 (some other device or file-system failure)" ]] ||
+  fail "closed standard output: $(cat "$dir/err")"
+diff -r "$dir/from_file" . -x notes.txt -x big.txt >/dev/null || fail "closed standard output: the pages differ"
+rm -f PAGE*.TXT
+
+# A signal ends it as it ends the dialogue: 128 + the signal, the page files closed.
+mkfifo source.fifo
+exec 3<>source.fifo
+printf 'first\nsecond\n' >&3
+env -u TERM setsid -w "$prog" -u source.fifo </dev/null >"$dir/out" 2>"$dir/err" &
+runner=$!
+page_holds_two_lines() { [[ -f PAGE1.TXT && $(wc -l <PAGE1.TXT) == 2 ]]; }
+wait_until "the first lines to be split" page_holds_two_lines
+# Not a leader of its process group, setsid makes the session in place and becomes the program.
+kill -TERM "$runner"
+set +e
+wait "$runner"
+status=$?
+set -e
+exec 3>&-
+[[ $status == 143 ]] || fail "SIGTERM: status $status, expected 143 (stderr: $(cat "$dir/err"))"
+[[ $(cat PAGE1.TXT) == $'first\r\nsecond\r' ]] || fail "SIGTERM: PAGE1.TXT holds $(cat -A PAGE1.TXT)"
+
+echo PASS
