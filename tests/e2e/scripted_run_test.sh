@@ -155,7 +155,7 @@ rm -f PAGE*.TXT
 mkfifo source.fifo
 exec 3<>source.fifo
 printf 'first\nsecond\n' >&3
-env -u TERM setsid -w "$prog" -u source.fifo </dev/null >"$dir/out" 2>"$dir/err" &
+env -u TERM setsid -w "$prog" -u source.fifo </dev/null >"$dir/out" 2>"$dir/err" 3>&- &
 runner=$!
 page_holds_two_lines() { [[ -f PAGE1.TXT && $(wc -l <PAGE1.TXT) == 2 ]]; }
 wait_until "the first lines to be split" page_holds_two_lines
