@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+set -euo pipefail
+# With --lf the dialogue shows the same screens as without it and only reads the source by the
+# Unix-text rule; its page files are those of a scripted run of the same file with --lf.
+source "$(dirname "$0")/lib.sh"
+
+work=$dir/work
+for ((i = 1; i <= 100; i++)); do echo "note $i"; done >"$work/notes.txt"
+
+# The program started as `sheafwork OPTIONS...`, for start_program.
+plain_prog=$prog
+with_options() {
+  prog="$dir/sheafwork-with-options"
+  printf '#!/bin/sh\nexec "%s" %s "$@"\n' "$plain_prog" "$*" >"$prog"
+  chmod +x "$prog"
+}
+
+# Goes through the dialogue on notes.txt with the defaults, keeping each screen it waits on.
+dialogue() {
+  local keep=$1
+  # shellcheck disable=SC2119 # no settings for env
+  start_program
+  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  screen_text >"$dir/$keep.title"
+  send_keys Enter
+  wait_for_text_at 5 10 "Name of file to be paginated "
+  type_text notes.txt
+  send_keys Enter
+  wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
+  send_keys n
+  wait_for_text_at 9 10 "Number of lines per page [75] "
+  send_keys Enter
+  wait_for_text_at 11 10 "Maximum number of characters per line [72] "
+  screen_text >"$dir/$keep.questions"
+  send_keys Enter
+}
+
+with_options --lf
+dialogue lf
+wait_for_text "   There now are 2 pages."
+wait_for_text "   The original text had 100 lines."
+screen_text >"$dir/lf.summary"
+send_keys Enter
+expect_status 0
+mkdir "$dir/by_dialogue"
+mv "$work"/PAGE*.TXT "$dir/by_dialogue/"
+
+# The same screens without the option, up to the split, where the source is read otherwise.
+prog=$plain_prog
+dialogue plain
+wait_for_text "     Line 1 is 720 too long."
+send_keys Escape
+wait_for_text "   There now are 1 pages."
+wait_for_text "   The original text had 1 lines."
+send_keys Enter
+expect_status 0
+for screen in title questions; do
+  cmp -s "$dir/lf.$screen" "$dir/plain.$screen" || fail "the $screen screen differs with --lf"
+done
+rm "$work"/PAGE*.TXT
+
+(cd "$work" && "$plain_prog" -u notes.txt </dev/null >/dev/null) || fail "the scripted run failed"
+diff -r "$dir/by_dialogue" "$work" -x notes.txt >/dev/null || fail "the dialogue and the scripted run wrote other pages"
+echo PASS
