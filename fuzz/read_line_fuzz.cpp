@@ -1,7 +1,8 @@
 // Any source bytes, read line by line until the end test says no data is left: the lines put
 // back together with their line ends give the bytes up to the first 0x1A, and no line holds
 // more than the longest a string may. The source is read in blocks, so the fuzzer's lengths
-// put every byte at every place in a block.
+// put every byte at every place in a block. Inputs of odd length are read as Unix text
+// (--lf), those of even length by the plain rule.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +42,11 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
-// Where the line that starts at `from` ends: at a CR, at the end of the data, or nowhere
-// sooner than its length.
-std::size_t line_end(std::string_view data, std::size_t from) {
-  const std::size_t cr = data.find('\r', from);
-  return cr == std::string_view::npos ? data.size() : cr;
+// Where the line that starts at `from` ends: at a CR (or, as Unix text, an LF), at the end of
+// the data, or nowhere sooner than its length.
+std::size_t line_end(std::string_view data, std::size_t from, bool unix_text) {
+  const std::size_t end = data.find_first_of(unix_text ? "\r\n" : "\r", from);
+  return end == std::string_view::npos ? data.size() : end;
 }
 
 }  // namespace
@@ -59,12 +60,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(bytes), size);
   const std::string_view data = input.substr(0, input.find('\x1a'));
+  const bool unix_text = size % 2 == 1;
+  textfile::lone_line_feed_ends_line = unix_text;
   open_source(bytes, size);
   std::string line;
   std::size_t consumed = 0;  // how much of `data` the lines so far and their ends account for
   while (textfile::at_end_of_file(source_file, errors::position::end_of_source_test) == 0) {
     check(consumed < data.size());
-    const std::size_t end = line_end(data, consumed);
+    const std::size_t end = line_end(data, consumed, unix_text);
     try {
       textfile::read_text_line(source_file, line, at);
     } catch (const errors::failure& failed) {
@@ -78,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     consumed += line.size();
     check(consumed == end);
     if (consumed < data.size()) {
-      ++consumed;  // the CR
-      if (consumed < data.size() && data[consumed] == '\n') ++consumed;
+      const bool cr = data[consumed] == '\r';
+      ++consumed;  // the CR, or the LF of Unix text
+      if (cr && consumed < data.size() && data[consumed] == '\n') ++consumed;
     }
   }
   check(consumed == data.size());
