@@ -88,9 +88,9 @@ open_file& open_as(int file_number, direction way, errors::position at) {
 }
 
 // The checks every opening makes before it looks at the host; gives the name as the host gets it.
-std::string checked_name(int file_number, std::string_view typed, errors::position at,
+std::string checked_name(int file_number, std::string_view given, errors::position at,
                          spelling how = spelling::typed) {
-  std::string name = how == spelling::typed ? file_names::folded(typed) : std::string(typed);
+  std::string name = how == spelling::typed ? file_names::folded(given) : std::string(given);
   // A NUL would end the name early at the host, which would then open some other file.
   if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string::npos)
     errors::raise(errors::bad_name, at);
@@ -199,11 +199,11 @@ void close_handle(const open_file& f, errors::position at) {
 }  // namespace
 
 void open_for_reading(int file_number, std::string_view name, errors::position at, spelling how) {
-  const std::string folded = checked_name(file_number, name, at, how);
-  if (const device* d = how == spelling::typed ? device_named(folded) : nullptr)
+  const std::string host_name = checked_name(file_number, name, at, how);
+  if (const device* d = how == spelling::typed ? device_named(host_name) : nullptr)
     return open_device(file_number, *d, direction::reading, at);
 
-  const std::optional<std::string> path = file_names::on_disk(folded);
+  const std::optional<std::string> path = file_names::on_disk(host_name);
   if (!path) errors::raise(errors::no_such_directory, at);
   const int fd = open_waiting_out_signals(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) {
@@ -375,11 +375,13 @@ void open_standard_input(int file_number, errors::position at) {
   f.way = direction::reading;
   f.fd = fd;
   struct stat status {};
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    const int code = errno;
+  if (fstat(fd, &status) != 0) {
     discard(fd);
-    if (S_ISDIR(status.st_mode)) errors::raise(errors::access_refused, at);
-    raise_host(code, at);
+    raise_host(errno, at);
+  }
+  if (S_ISDIR(status.st_mode)) {
+    discard(fd);
+    errors::raise(errors::access_refused, at);
   }
   // Kept so that a page file that is this very file is refused as for a named source.
   f.device = status.st_dev;
