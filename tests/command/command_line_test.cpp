@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/readable_names.hpp"
+
 namespace {
 
 using command_line::action;
@@ -47,6 +49,8 @@ std::string bad_lines(const std::string& value) {
 std::string bad_width(const std::string& value) {
   return "invalid width: '" + value + "' (a whole number from 25 to 32767)";
 }
+
+void PrintTo(const parse_case& c, std::ostream* os) { *os << c.name; }
 
 class command_line_parse : public testing::TestWithParam<parse_case> {};
 
@@ -133,8 +137,7 @@ const parse_case cases[] = {
      usage("option '--width' is for a split of a FILE named on the command line")},
 };
 
-INSTANTIATE_TEST_SUITE_P(table, command_line_parse, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<parse_case>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(table, command_line_parse, testing::ValuesIn(cases), readable_names{});
 
 TEST(command_line_help, names_every_option_with_its_default) {
   const std::string_view help = command_line::help_text();

@@ -13,6 +13,8 @@
 #include "runtime/console.hpp"
 #include "runtime/textfile.hpp"
 #include "support/fresh_program.hpp"
+#include "support/program_test.hpp"
+#include "support/readable_names.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/work_dir.hpp"
@@ -82,12 +84,8 @@ std::string mixed_source() {
   return bytes;
 }
 
-class scripted_run_test : public testing::Test {
- protected:
-  work_dir dir;
-  void SetUp() override { fresh_program(); }
-  void TearDown() override { fresh_program(); }
-};
+// Each test starts from a fresh program, which is a dialogue under the plain line rule.
+class scripted_run_test : public program_test {};
 
 // The dialogue's answers for the same settings, as keys: the title's key, the name, no viewing,
 // the two numbers, then Enter for every notice and the summary.
@@ -139,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(settings, same_pages_as_the_dialogue,
                                          same_pages_case{"lines_minus_5", {"-l", "-5"}, "-5", "", false},
                                          same_pages_case{"width_100", {"-w", "100"}, "", "100", false},
                                          same_pages_case{"unix_text", {"--lf"}, "", "", true}),
-                         [](const testing::TestParamInfo<same_pages_case>& param) { return std::string(param.param.name); });
+                         readable_names{});
 
 TEST_F(scripted_run_test, never_touches_the_console) {
   write_bytes("SOURCE.TXT", "a\r\n" + std::string(80, 'x') + "\r\n");

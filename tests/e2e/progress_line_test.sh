@@ -4,6 +4,7 @@ set -euo pipefail
 # standard error when that is a terminal, redrawn in place and erased at the end; with
 # standard error a pipe or a file, nothing of it is written. The source is a FIFO held open by
 # the test, so that the run lasts as long as the test feeds it.
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 work="$dir/work"

@@ -3,6 +3,7 @@ set -euo pipefail
 # A FILE named on the command line is split at once: no question, no key awaited and no
 # terminal opened, in a session of its own with nothing on standard input and TERM unset.
 # Output, notices, failures and statuses as the program tells them.
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 work="$dir/work"

@@ -2,6 +2,7 @@
 set -euo pipefail
 # With --lf the dialogue shows the same screens as without it and only reads the source by the
 # Unix-text rule; its page files are those of a scripted run of the same file with --lf.
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 work=$dir/work
@@ -15,24 +16,20 @@ with_options() {
   chmod +x "$prog"
 }
 
-# Goes through the dialogue on notes.txt with the defaults, keeping each screen it waits on.
+# Goes through the dialogue on notes.txt with the defaults, keeping the screens of the title
+# and of the questions.
 dialogue() {
   local keep=$1
-  # shellcheck disable=SC2119 # no settings for env
   start_program
   wait_for_text_at 23 40 "Press  <ENTER>  to continue "
   screen_text >"$dir/$keep.title"
-  send_keys Enter
-  wait_for_text_at 5 10 "Name of file to be paginated "
-  type_text notes.txt
-  send_keys Enter
-  wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
-  send_keys n
-  wait_for_text_at 9 10 "Number of lines per page [75] "
-  send_keys Enter
+  answer_title
+  answer_source notes.txt
+  answer_view n
+  answer_lines_per_page ""
   wait_for_text_at 11 10 "Maximum number of characters per line [72] "
   screen_text >"$dir/$keep.questions"
-  send_keys Enter
+  answer_max_line_chars ""
 }
 
 with_options --lf
