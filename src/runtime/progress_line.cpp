@@ -26,9 +26,9 @@ void put(const std::string& text) {
   // Standard error is the last resort for telling anything: a failure here is let go.
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t put = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-    if (put <= 0) return;
-    done += static_cast<std::size_t>(put);
+    const ssize_t written = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (written <= 0) return;
+    done += static_cast<std::size_t>(written);
   }
 }
 
@@ -39,17 +39,17 @@ std::size_t room() {
   return static_cast<std::size_t>(size.ws_col) - 1;
 }
 
-std::string text_of(int lines_read, int pages_written) {
-  std::string text = "sheafwork: ";
+}  // namespace
+
+std::string text(int lines_read, int pages_written) {
+  std::string line = "sheafwork: ";
   if (const auto size = textfile::size_of(source); size && *size > 0) {
     const auto share = std::min<std::uint64_t>(100, textfile::bytes_taken(source) * 100 / *size);
-    text += std::to_string(share) + "% read, ";
+    line += std::to_string(share) + "% read, ";
   }
-  text += std::to_string(lines_read) + " lines read, " + std::to_string(pages_written) + " pages written";
-  return text.substr(0, room());
+  line += std::to_string(lines_read) + " lines read, " + std::to_string(pages_written) + " pages written";
+  return line;
 }
-
-}  // namespace
 
 void start(int source_file) {
   on_terminal = isatty(STDERR_FILENO) == 1;
@@ -63,10 +63,10 @@ void update(int lines_read, int pages_written) {
   if (!on_terminal) return;
   const auto now = clock::now();
   if (now - started < quiet_start || now - last_drawn < redraw_interval) return;
-  const std::string text = text_of(lines_read, pages_written);
+  const std::string line = text(lines_read, pages_written).substr(0, room());
   // A shorter line than the one shown blanks what is left of it.
-  put("\r" + text + std::string(shown > text.size() ? shown - text.size() : 0, ' '));
-  shown = std::max(shown, text.size());
+  put("\r" + line + std::string(shown > line.size() ? shown - line.size() : 0, ' '));
+  shown = std::max(shown, line.size());
   last_drawn = now;
 }
 

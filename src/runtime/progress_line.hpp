@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // How far a long scripted split has come, on one line of standard error redrawn in place a few
 // times a second: only where standard error is a terminal, and only once the split has run
 // for over a second. Nothing of it ever goes to a file or a pipe.
@@ -12,6 +14,9 @@ void start(int source_file);
 void update(int lines_read, int pages_written);
 
 bool showing();
+
+// The line as it would be drawn now, without the terminal's width taken into account.
+std::string text(int lines_read, int pages_written);
 
 // Takes the line off the terminal if it shows, so that other output starts on a clean line.
 void erase();
