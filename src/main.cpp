@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
   } catch (...) {
     // Nothing else should get here; if it does, the user still gets the terminal back.
     textfile::close_all_quietly();
-    terminal::close(console::now.shown);
+    console::give_back();
     throw;
   }
-  terminal::close(console::now.shown);
+  console::give_back();
   return status;
 }

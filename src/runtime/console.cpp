@@ -222,4 +222,8 @@ std::string read_key() {
 
 void show() { draw_now(); }
 
+void give_back() { terminal::close(now.shown); }
+
+void give_back_at_once() { terminal::give_back_at_once(); }
+
 }  // namespace console

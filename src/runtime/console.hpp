@@ -63,4 +63,13 @@ std::string read_key();
 // rate, so that a long echo costs no more than the writing of the cells.
 void show();
 
+// Hands the terminal back as it was found (line mode, echo, flow control, the cursor shown),
+// with the last screen left on it. Every way out of the program ends here; a second call does
+// nothing.
+void give_back();
+
+// The part of give_back that a dying program can still do from a signal handler: the terminal's
+// modes as they were found and the cursor shown, nothing drawn. Async-signal-safe.
+void give_back_at_once();
+
 }  // namespace console

@@ -1,7 +1,11 @@
 #include "runtime/interrupt.hpp"
 
 #include <csignal>
+#include <cstdlib>
+#include <exception>
 #include <initializer_list>
+
+#include "runtime/console.hpp"
 
 namespace interrupt {
 namespace {
@@ -12,16 +16,40 @@ extern "C" void on_signal(int signal) {
   if (arrived == 0) arrived = signal;
 }
 
-}  // namespace
+// Runs in the signal's context: only async-signal-safe calls from here on. The default
+// disposition is put back and the signal raised again; it is blocked while this runs, so it
+// takes effect as the handler returns (a fault that returns faults again, now to the default).
+extern "C" void on_crash(int signal) {
+  console::give_back_at_once();
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  sigemptyset(&by_default.sa_mask);
+  sigaction(signal, &by_default, nullptr);
+  raise(signal);
+}
 
-void install() {
+[[noreturn]] void on_terminate() {
+  console::give_back_at_once();
+  std::abort();
+}
+
+void handle(std::initializer_list<int> signals, void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = on_signal;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a read that blocks (a terminal, a pipe, a serial line) returns EINTR, and
   // the caller looks at the flag.
   action.sa_flags = 0;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : signals) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void install() {
+  handle({SIGINT, SIGQUIT, SIGTERM, SIGHUP}, on_signal);
+  handle({SIGPIPE, SIGXFSZ}, SIG_IGN);
+  handle({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}, on_crash);
+  std::set_terminate(on_terminate);
 }
 
 void check() {

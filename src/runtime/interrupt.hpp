@@ -1,8 +1,16 @@
 #pragma once
 
-// Ctrl+C, SIGTERM and SIGHUP end the program cleanly. The handlers only note the signal; the
-// program notices it where it waits or works (key waits, file reads and writes) and unwinds
-// with `interrupted`, so that files are closed and the terminal restored on the way out.
+// How the program meets signals.
+//
+// Ctrl+C, Ctrl+\, SIGTERM and SIGHUP end the program cleanly. The handlers only note the
+// signal; the program notices it where it waits or works (key waits, file reads and writes) and
+// unwinds with `interrupted`, so that files are closed and the terminal restored on the way out.
+//
+// SIGPIPE and SIGXFSZ are ignored: a write into a pipe whose reader has gone, or past the
+// file-size limit, then fails as a write (EPIPE, EFBIG) and ends with the program's report.
+//
+// A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, std::terminate) gives the terminal back
+// and then dies of the same signal, so that the status and any core dump tell what happened.
 namespace interrupt {
 
 struct interrupted {

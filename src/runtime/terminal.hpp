@@ -61,8 +61,13 @@ void draw(const screen& shown);
 // going away while waiting ends the wait with interrupt::interrupted.
 int next_key(const screen& shown);
 
-// Shows the last screen, gives the terminal back as it was found (echo, line mode, cursor
-// shown) and leaves that screen on it. Safe to call more than once, and before open().
+// Shows the last screen, gives the terminal back as it was found (echo, line mode, flow control,
+// cursor shown) and leaves that screen on it. Safe to call more than once, and before open().
 void close(const screen& shown);
+
+// For a program that is dying of a signal: puts back the terminal's modes as open() found them
+// and shows the cursor, with async-signal-safe calls only. Draws nothing; does nothing before
+// open(), after close() or the second time.
+void give_back_at_once();
 
 }  // namespace terminal

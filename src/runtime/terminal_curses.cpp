@@ -7,6 +7,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +57,18 @@ struct host_state {
 
 host_state host;
 bool closed = false;
+
+// The terminal as the program found it, made ready while the program is well for a dying one
+// to put back: its modes, and the text that puts the attributes, the keypad and the cursor back
+// to normal. armed while the program holds the terminal.
+struct found_state {
+  int tty = -1;
+  termios modes{};
+  std::array<char, 128> text{};
+  std::size_t text_size = 0;
+};
+found_state as_found;
+volatile std::sig_atomic_t armed = 0;
 
 // A capability's text, or nullptr when the terminal lacks it.
 char* capability(const char* name) {
@@ -132,20 +145,25 @@ void stay_on_normal_screen() {
   clearok(curscr, TRUE);
 }
 
-std::string reason_not_usable() {
-  const char* name = std::getenv("TERM");
-  if (name == nullptr || name[0] == '\0') return "TERM is not set, so the terminal is not known";
-  int status = 0;
-  if (setupterm(nullptr, host.tty, &status) != OK) {
-    return std::string("the terminal type '") + name + "' is not known here";
+bool out_of_files(int error) { return error == EMFILE || error == ENFILE; }
+
+std::string no_more_files(std::string_view needed, int error) {
+  return "no more files can be opened, not even " + std::string(needed) + " (" + std::strerror(error) + ")";
+}
+
+// Why newterm could not read the terminal's description: most often an unknown type, but a
+// process that has no file left to open cannot read any description at all.
+std::string reason_description_unread(const char* name) {
+  const int probe = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (probe < 0 && out_of_files(errno)) {
+    return no_more_files(std::string("the description of the terminal type '") + name + "'", errno);
   }
-  const bool addressable = capability("cup") != nullptr;
-  del_curterm(cur_term);
-  if (!addressable) return std::string("the terminal type '") + name + "' cannot place the cursor";
-  return {};
+  if (probe >= 0) ::close(probe);
+  return std::string("the terminal type '") + name + "' is not known here";
 }
 
 void give_up_tty() {
+  armed = 0;
   if (host.tty_file != nullptr) {
     std::fclose(host.tty_file);
   } else if (host.tty >= 0) {
@@ -245,15 +263,72 @@ int key_from(int kind, wint_t typed) {
   }
 }
 
+// Ctrl+S and Ctrl+Q are keys like any other here, not the terminal's flow control. curses is
+// told of the change, so that it puts it back after a suspension.
+void keys_not_flow_control() {
+  termios modes{};
+  if (tcgetattr(host.tty, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  if (tcsetattr(host.tty, TCSANOW, &modes) == 0) def_prog_mode();
+}
+
+// The text a dying program writes to put the terminal back to normal.
+void prepare_for_crash() {
+  std::string text;
+  for (const char* name : {"sgr0", "rmkx", "cnorm"}) {
+    if (const char* part = capability(name); part != nullptr) text += part;
+  }
+  // The shell's prompt then starts a row of its own.
+  text += "\r\n";
+  if (text.size() > as_found.text.size()) text = "\r\n";
+  std::copy(text.begin(), text.end(), as_found.text.begin());
+  as_found.text_size = text.size();
+}
+
+// curses ends by clearing the bottom row in the terminal's own colours: on a light terminal a
+// white row under the program's black screen, and on a terminal 24 rows high the program's
+// last row gone. For that one clearing, clearing to the line end is made to do nothing, so
+// the row stays as the program left it.
+void end_curses() {
+  char* const clear_to_line_end = capability("el");
+  if (clear_to_line_end == nullptr) {
+    endwin();
+    return;
+  }
+  const char kept = clear_to_line_end[0];
+  clear_to_line_end[0] = '\0';
+  endwin();
+  clear_to_line_end[0] = kept;
+}
+
+// newterm has set the terminal's modes already; they are put back as they were found.
+void drop_session() {
+  tcsetattr(host.tty, TCSANOW, &as_found.modes);
+  delscreen(host.session);
+  host.session = nullptr;
+  give_up_tty();
+}
+
 }  // namespace
 
 std::string open() {
   host.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (host.tty < 0) return std::string("no terminal to run in (/dev/tty: ") + std::strerror(errno) + ")";
-  if (auto why = reason_not_usable(); !why.empty()) {
+  if (host.tty < 0) {
+    if (out_of_files(errno)) return no_more_files("the terminal (/dev/tty)", errno);
+    return std::string("no terminal to run in (/dev/tty: ") + std::strerror(errno) + ")";
+  }
+  const char* name = std::getenv("TERM");
+  if (name == nullptr || name[0] == '\0') {
+    give_up_tty();
+    return "TERM is not set, so the terminal is not known";
+  }
+  if (tcgetattr(host.tty, &as_found.modes) != 0) {
+    const std::string why = std::string("no terminal to run in (/dev/tty: ") + std::strerror(errno) + ")";
     give_up_tty();
     return why;
   }
+  as_found.tty = host.tty;
+  armed = 1;
   std::setlocale(LC_CTYPE, "");
   host.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   host.tty_file = fdopen(host.tty, "r+");
@@ -261,13 +336,20 @@ std::string open() {
     give_up_tty();
     return "the terminal cannot be opened for drawing";
   }
+  // The terminal's description is read here, once; what the program needs of it is checked
+  // before anything is drawn.
   host.session = newterm(nullptr, host.tty_file, host.tty_file);
   if (host.session == nullptr) {
+    const std::string why = reason_description_unread(name);
     give_up_tty();
-    return "curses cannot drive this terminal";
+    return why;
+  }
+  if (capability("cup") == nullptr) {
+    drop_session();
+    return std::string("the terminal type '") + name + "' cannot place the cursor";
   }
   stay_on_normal_screen();
-  // cbreak, not raw: Ctrl+C stays the interrupt that ends the program cleanly.
+  // cbreak, not raw: Ctrl+C, Ctrl+\ and Ctrl+Z stay the signals that end or suspend the program.
   cbreak();
   noecho();
   nonl();
@@ -280,6 +362,8 @@ std::string open() {
   // Every update is finished even with keys typed ahead: the last one before the end stays.
   typeahead(-1);
   set_up_colours();
+  keys_not_flow_control();
+  prepare_for_crash();
   return {};
 }
 
@@ -323,7 +407,7 @@ void close(const screen& shown) {
   }
   draw(shown);
   closed = true;
-  endwin();
+  end_curses();
   // curses leaves the cursor on the bottom row; the shell's prompt belongs below the program's
   // last output instead, on a row of its own.
   if (const char* place = capability("cup"); place != nullptr) {
@@ -334,6 +418,21 @@ void close(const screen& shown) {
   delscreen(host.session);
   host.session = nullptr;
   give_up_tty();
+}
+
+void give_back_at_once() {
+  if (armed == 0) return;
+  armed = 0;
+  const int saved_errno = errno;
+  tcsetattr(as_found.tty, TCSANOW, &as_found.modes);
+  std::size_t done = 0;
+  while (done < as_found.text_size) {
+    const ssize_t written = ::write(as_found.tty, as_found.text.data() + done, as_found.text_size - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    done += static_cast<std::size_t>(written);
+  }
+  errno = saved_errno;
 }
 
 }  // namespace terminal

@@ -1,5 +1,7 @@
 #include "support/scripted_terminal.hpp"
 
+#include <unistd.h>
+
 namespace scripted {
 
 void reset() {
@@ -41,6 +43,13 @@ int next_key(const screen& shown) {
 void close(const screen& shown) {
   draw(shown);
   scripted::closed = true;
+}
+
+// Only a dying program calls this; the mark on standard error is what a test of that death
+// can see of it.
+void give_back_at_once() {
+  constexpr char mark[] = "terminal given back\n";
+  [[maybe_unused]] const auto written = ::write(2, mark, sizeof mark - 1);
 }
 
 }  // namespace terminal

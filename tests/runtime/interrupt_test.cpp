@@ -1,0 +1,81 @@
+#include "runtime/interrupt.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <exception>
+#include <string>
+
+#include "runtime/exit_status.hpp"
+
+// Each case installs the program's handlers in a child process of its own (a death test), so
+// that the signal it raises leaves the other tests alone.
+namespace {
+
+struct signal_case {
+  const char* name;
+  int signal;
+};
+
+std::string case_name(const testing::TestParamInfo<signal_case>& info) { return info.param.name; }
+
+// Raises the signal under the program's handlers, then ends the way the program would at its
+// next check: with the status of the signal that ends it, else normally.
+[[noreturn]] void raise_then_check(int signal) {
+  interrupt::install();
+  std::raise(signal);
+  try {
+    interrupt::check();
+  } catch (const interrupt::interrupted& stop) {
+    _exit(exit_status::of_signal(stop.signal));
+  }
+  _exit(exit_status::normal_end);
+}
+
+class ending_signal : public testing::TestWithParam<signal_case> {};
+
+TEST_P(ending_signal, ends_the_program_at_the_next_check_with_128_plus_the_signal) {
+  const int signal = GetParam().signal;
+  EXPECT_EXIT(raise_then_check(signal), testing::ExitedWithCode(exit_status::of_signal(signal)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(keys_and_senders, ending_signal,
+                         testing::Values(signal_case{"ctrl_c", SIGINT}, signal_case{"ctrl_backslash", SIGQUIT},
+                                         signal_case{"terminate", SIGTERM}, signal_case{"hangup", SIGHUP}),
+                         case_name);
+
+class write_signal : public testing::TestWithParam<signal_case> {};
+
+TEST_P(write_signal, changes_nothing) {
+  EXPECT_EXIT(raise_then_check(GetParam().signal), testing::ExitedWithCode(exit_status::normal_end), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(left_to_the_write, write_signal,
+                         testing::Values(signal_case{"broken_pipe", SIGPIPE}, signal_case{"file_too_large", SIGXFSZ}),
+                         case_name);
+
+class crash_signal : public testing::TestWithParam<signal_case> {};
+
+// The scripted terminal marks the giving back on standard error.
+TEST_P(crash_signal, gives_the_terminal_back_then_dies_of_the_same_signal) {
+  const int signal = GetParam().signal;
+  EXPECT_EXIT(raise_then_check(signal), testing::KilledBySignal(signal), "terminal given back");
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, crash_signal,
+                         testing::Values(signal_case{"segmentation_fault", SIGSEGV}, signal_case{"bus_error", SIGBUS},
+                                         signal_case{"arithmetic", SIGFPE}, signal_case{"illegal_instruction", SIGILL},
+                                         signal_case{"abort", SIGABRT}),
+                         case_name);
+
+TEST(crash, uncaught_exception_gives_the_terminal_back_then_aborts) {
+  EXPECT_EXIT(
+      {
+        interrupt::install();
+        std::terminate();
+      },
+      testing::KilledBySignal(SIGABRT), "terminal given back");
+}
+
+}  // namespace
