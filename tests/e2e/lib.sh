@@ -79,11 +79,11 @@ start_program() {
 set -g status off
 set -g history-limit 0
 EOF
-  # The shell outlives the program's Ctrl+C and still writes its status: a trap that runs a
-  # command lets the shell wait for the program, and is not passed on to it. A hangup (the end
-  # of the server) ends the shell.
+  # The shell outlives the program's Ctrl+C and Ctrl+\ and still writes its status: a trap that
+  # runs a command lets the shell wait for the program, and is not passed on to it. A hangup
+  # (the end of the server) ends the shell.
   cat >"$dir/run.sh" <<EOF
-trap : INT
+trap : INT QUIT
 cd "$dir/work" || exit 1
 $before_program
 env -u LC_ALL LANG=C.UTF-8 TERM=$terminal_type env $* "$prog" 2>"$dir/stderr"
@@ -159,13 +159,16 @@ expect_text_at() {
   [[ $got == "$3" ]] || fail "row $1, column $2 shows \"$got\", expected \"$3\""
 }
 
-# The foreground colour the pane shows at row, column, by its PC name ("yellow", "light
-# green", "light grey" ...), or "default" for the terminal's own. Bold on one of the eight
-# dark colours counts as its bright partner, as on a terminal with eight colours.
-colour_at() {
-  local row=$1 column=$2 line params fg=default bold=0 col=0 i
+# The foreground and background colours the pane shows at row, column, by their PC names
+# ("yellow", "light green", "light grey" ...), or "default" for the terminal's own, as
+# "foreground/background"; "nothing" for a cell never written. Bold on one of the eight dark
+# colours counts as its bright partner, as on a terminal with eight colours.
+colours_at() {
+  local row=$1 column=$2 line params fg=default bg=default bold=0 col=0 i
   local sgr_re=$'^\033\\[([0-9;]*)m' other_escape=$'\033'
   local -a p
+  local names=(black red green brown blue magenta cyan "light grey" "dark grey" "light red"
+               "light green" yellow "light blue" "light magenta" "light cyan" white)
   line=$(tmux_ capture-pane -p -e -N -t main -S $((row - 1)) -E $((row - 1)))
   while [[ -n $line ]]; do
     if [[ $line =~ $sgr_re ]]; then
@@ -174,14 +177,17 @@ colour_at() {
       IFS=';' read -r -a p <<<"$params"
       for ((i = 0; i < ${#p[@]}; i++)); do
         case ${p[i]:-0} in
-          0 | 00) fg=default bold=0 ;;
+          0 | 00) fg=default bg=default bold=0 ;;
           1 | 01) bold=1 ;;
           22) bold=0 ;;
           3[0-7]) fg=$((p[i] - 30)) ;;
           39) fg=default ;;
+          4[0-7]) bg=$((p[i] - 40)) ;;
+          49) bg=default ;;
           9[0-7]) fg=$((p[i] - 90 + 8)) ;;
+          10[0-7]) bg=$((p[i] - 100 + 8)) ;;
           38) if [[ ${p[i + 1]:-} == 5 ]]; then fg=$((p[i + 2])); ((i += 2)); else ((i += 4)); fi ;;
-          48) if [[ ${p[i + 1]:-} == 5 ]]; then ((i += 2)); else ((i += 4)); fi ;;
+          48) if [[ ${p[i + 1]:-} == 5 ]]; then bg=$((p[i + 2])); ((i += 2)); else ((i += 4)); fi ;;
         esac
       done
     elif [[ $line == "$other_escape"* ]]; then
@@ -189,20 +195,32 @@ colour_at() {
     else
       ((++col))
       if ((col == column)); then
-        if [[ $fg == default ]]; then
-          echo default
-        else
+        if [[ $fg != default ]]; then
           if ((bold && fg < 8)); then fg=$((fg + 8)); fi
-          local names=(black red green brown blue magenta cyan "light grey" "dark grey" "light red"
-                       "light green" yellow "light blue" "light magenta" "light cyan" white)
-          echo "${names[fg]:-colour $fg}"
+          fg=${names[fg]:-colour $fg}
         fi
+        [[ $bg == default ]] || bg=${names[bg]:-colour $bg}
+        echo "$fg/$bg"
         return
       fi
       line=${line:1}
     fi
   done
   echo "nothing"
+}
+
+# The foreground colour alone.
+colour_at() {
+  local colours
+  colours=$(colours_at "$1" "$2")
+  echo "${colours%/*}"
+}
+
+# The background colour alone.
+background_at() {
+  local colours
+  colours=$(colours_at "$1" "$2")
+  echo "${colours#*/}"
 }
 
 expect_colour_at() {
@@ -251,13 +269,25 @@ answer_dialogue() {
   answer_max_line_chars "$4"
 }
 
-# The terminal modes the shell finds after the program: set after_program to
-# $keep_terminal_modes before start_program, then expect_terminal_restored once it has ended.
+# The terminal modes the shell has before the program and finds after it: set before_program
+# to $note_terminal_modes (or leave it out) and after_program to $keep_terminal_modes before
+# start_program, then expect_terminal_restored once it has ended.
 # shellcheck disable=SC2034  # read by the tests that source this file
-keep_terminal_modes='stty -a >"'"$dir"'/stty"'
+note_terminal_modes='stty -g >"'"$dir"'/stty.before"'
+# shellcheck disable=SC2034
+keep_terminal_modes='stty -a >"'"$dir"'/stty"; stty -g >"'"$dir"'/stty.after"'
+# The terminal as the shell needs it: line mode, echo, Enter as a line feed, flow control on,
+# the cursor shown; and, where the modes before were noted, exactly those modes again.
 expect_terminal_restored() {
   local modes
-  modes=$(cat "$dir/stty")
-  [[ " $modes " == *" echo "* ]] || fail "echo is off after the program: $modes"
-  [[ " $modes " == *" icanon "* ]] || fail "line mode is off after the program: $modes"
+  modes=" $(tr -s ' \n' '  ' <"$dir/stty") "
+  [[ $modes == *" echo "* ]] || fail "echo is off after the program: $modes"
+  [[ $modes == *" icanon "* ]] || fail "line mode is off after the program: $modes"
+  [[ $modes == *" icrnl "* ]] || fail "Enter no longer gives a line feed: $modes"
+  [[ $modes == *" ixon "* ]] || fail "flow control is left off: $modes"
+  if [[ -e $dir/stty.before ]]; then
+    [[ $(cat "$dir/stty.after") == "$(cat "$dir/stty.before")" ]] ||
+      fail "the terminal's modes are not those it had: $(cat "$dir/stty.before") before, $(cat "$dir/stty.after") after"
+  fi
+  [[ $(tmux_ display-message -p -t main '#{cursor_flag}') == 1 ]] || fail "the cursor is left hidden"
 }

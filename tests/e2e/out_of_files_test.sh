@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+set -euo pipefail
+# A program that may open no more files cannot read the terminal's description: it says so,
+# not that the terminal type is unknown, and ends with status 1, the screen untouched.
+source "$(dirname "$0")/lib.sh"
+
+# Standard input, output and error, and the terminal: nothing more. The limit is set just
+# before the program starts, so that the shell around it can still redirect its output.
+cat >"$dir/few_files.sh" <<EOF
+#!/bin/sh
+ulimit -n 4 && exec "$prog" "\$@"
+EOF
+chmod +x "$dir/few_files.sh"
+prog=$dir/few_files.sh
+before_program='echo "earlier output"'
+start_program ""
+expect_status 1
+grep -q "^sheafwork: no more files can be opened" "$dir/stderr" ||
+  fail "the reason given is not the real one: $(cat "$dir/stderr")"
+[[ $(wc -l <"$dir/stderr") == 1 ]] || fail "more than one line on standard error: $(cat "$dir/stderr")"
+row_is 1 "earlier output" || fail "the screen was touched"
+echo PASS
