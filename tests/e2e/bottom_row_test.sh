@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-set -euo pipefail
 # The terminal's bottom row stays as the program left it when the program ends. On a terminal
 # whose own colours are dark on light, a normal end leaves all 25 rows blank in light grey on
 # black, none of them in the terminal's own colours; on a terminal 24 rows high, a report on
 # the last row stays, moved up one row so that the shell's prompt gets a row of its own.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=faults.sh
 source "$(dirname "$0")/faults.sh"
 
-start_program ""
+start_program
 tmux_ set -g window-style "fg=black,bg=white"
 wait_for_text_at 23 40 "Press  <ENTER>  to continue "
 send_keys Enter
@@ -28,7 +31,7 @@ done
   head -c 33000 /dev/zero | tr '\0' x
   printf '\r\n'
 } >"$dir/work/SOURCE.TXT"
-start_program ""
+start_program
 tmux_ resize-window -t main -x 80 -y 24
 wait_until "a pane of 24 rows" test "$(tmux_ display-message -p -t main '#{pane_height}')" = 24
 answer_dialogue SOURCE.TXT y "" ""

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-set -euo pipefail
 # Ctrl+S and Ctrl+Q reach the program as the keys they are, codes 19 and 17, not as the
 # terminal's flow control: each ends a pause, and each is one glyph in a typed name, as every
 # other control key is that is not a signal. The terminal's own modes, flow control on, are
 # back when the program has ended.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/faults.sh"
 
 before_program=$note_terminal_modes
 after_program=$keep_terminal_modes

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-set -euo pipefail
 # A crash gives the terminal back before the program dies of it: whatever the signal, the
 # shell finds the terminal with the modes it had and the cursor shown, the program's last
 # screen still on it, and the status says which signal it died of. Here each signal is sent
 # while the program waits, once in a typed name (cursor shown) and once in a pause (hidden).
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=faults.sh
 source "$(dirname "$0")/faults.sh"
 
 # No core files in the work directory.
@@ -12,7 +15,7 @@ before_program="$note_terminal_modes; ulimit -c 0"
 after_program=$keep_terminal_modes
 
 for signal in SEGV ABRT BUS FPE ILL; do
-  start_with_pid ""
+  start_with_pid
   wait_for_text_at 23 40 "Press  <ENTER>  to continue "
   pid=$(program_pid)
   if [[ $signal == SEGV || $signal == ABRT ]]; then

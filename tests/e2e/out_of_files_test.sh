@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-set -euo pipefail
 # A program that may open no more files cannot read the terminal's description: it says so,
 # not that the terminal type is unknown, and ends with status 1, the screen untouched.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # Standard input, output and error, and the terminal: nothing more. The limit is set just
@@ -13,7 +15,7 @@ EOF
 chmod +x "$dir/few_files.sh"
 prog=$dir/few_files.sh
 before_program='echo "earlier output"'
-start_program ""
+start_program
 expect_status 1
 grep -q "^sheafwork: no more files can be opened" "$dir/stderr" ||
   fail "the reason given is not the real one: $(cat "$dir/stderr")"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-set -euo pipefail
 # Ctrl+\ ends the program as Ctrl+C does, here in a long-line notice's pause with a page file
 # open: status 128 + SIGQUIT, the page file closed holding every line written before, the
 # terminal given back with the modes it had and the last screen left on it.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=faults.sh
 source "$(dirname "$0")/faults.sh"
 
 before_program=$note_terminal_modes

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-set -euo pipefail
 # Ctrl+Z suspends the program from an interactive shell with job control, and gives the shell
 # its terminal meanwhile; `fg` brings it back with its screen redrawn and its keys as before
 # (Ctrl+S still a key). The shell finds its own modes again when the program has ended.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/faults.sh"
 
-command -v bash >/dev/null || { echo "SKIP: no bash to suspend the program from"; exit 77; }
+command -v bash >/dev/null || skip "no bash to suspend the program from"
 
 # The pane runs an interactive bash of its own instead of the program's usual shell.
 end_server

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-set -euo pipefail
 # SIGPIPE and SIGXFSZ do not end the program: a write that meets them fails as a write.
 # SIGPIPE sent while the program waits changes nothing, and the job goes on to its end. A
 # file-size limit reached exactly at the end of a line makes the next line's write fail with
 # EFBIG: the program stops with the report of error 61, the page file holding every line up to
 # the limit, whole, and the terminal given back with the shell's prompt on a row of its own.
+# shellcheck source-path=SCRIPTDIR
+set -euo pipefail
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=faults.sh
 source "$(dirname "$0")/faults.sh"
 
 before_program=$note_terminal_modes
@@ -16,7 +19,7 @@ after_program=$keep_terminal_modes
 awk 'BEGIN { for (i = 1; i <= 200; i++) printf "line %05d %051d\r\n", i, 0 }' >"$dir/work/SOURCE.TXT"
 expected_pages "$dir/work/SOURCE.TXT" 75 "$dir/expected"
 
-start_with_pid ""
+start_with_pid
 wait_for_text_at 23 40 "Press  <ENTER>  to continue "
 kill -s PIPE "$(program_pid)"
 answer_dialogue SOURCE.TXT n "" ""

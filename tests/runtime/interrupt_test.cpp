@@ -5,9 +5,10 @@
 
 #include <csignal>
 #include <exception>
-#include <string>
+#include <ostream>
 
 #include "runtime/exit_status.hpp"
+#include "support/readable_names.hpp"
 
 // Each case installs the program's handlers in a child process of its own (a death test), so
 // that the signal it raises leaves the other tests alone.
@@ -18,7 +19,7 @@ struct signal_case {
   int signal;
 };
 
-std::string case_name(const testing::TestParamInfo<signal_case>& info) { return info.param.name; }
+void PrintTo(const signal_case& c, std::ostream* out) { *out << c.name; }
 
 // Raises the signal under the program's handlers, then ends the way the program would at its
 // next check: with the status of the signal that ends it, else normally.
@@ -41,9 +42,9 @@ TEST_P(ending_signal, ends_the_program_at_the_next_check_with_128_plus_the_signa
 }
 
 INSTANTIATE_TEST_SUITE_P(keys_and_senders, ending_signal,
-                         testing::Values(signal_case{"ctrl_c", SIGINT}, signal_case{"ctrl_backslash", SIGQUIT},
+                         testing::Values(signal_case{"ctrl c", SIGINT}, signal_case{"ctrl backslash", SIGQUIT},
                                          signal_case{"terminate", SIGTERM}, signal_case{"hangup", SIGHUP}),
-                         case_name);
+                         readable_names{});
 
 class write_signal : public testing::TestWithParam<signal_case> {};
 
@@ -52,8 +53,8 @@ TEST_P(write_signal, changes_nothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(left_to_the_write, write_signal,
-                         testing::Values(signal_case{"broken_pipe", SIGPIPE}, signal_case{"file_too_large", SIGXFSZ}),
-                         case_name);
+                         testing::Values(signal_case{"broken pipe", SIGPIPE}, signal_case{"file too large", SIGXFSZ}),
+                         readable_names{});
 
 class crash_signal : public testing::TestWithParam<signal_case> {};
 
@@ -64,10 +65,10 @@ TEST_P(crash_signal, gives_the_terminal_back_then_dies_of_the_same_signal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(faults, crash_signal,
-                         testing::Values(signal_case{"segmentation_fault", SIGSEGV}, signal_case{"bus_error", SIGBUS},
-                                         signal_case{"arithmetic", SIGFPE}, signal_case{"illegal_instruction", SIGILL},
+                         testing::Values(signal_case{"segmentation fault", SIGSEGV}, signal_case{"bus error", SIGBUS},
+                                         signal_case{"arithmetic", SIGFPE}, signal_case{"illegal instruction", SIGILL},
                                          signal_case{"abort", SIGABRT}),
-                         case_name);
+                         readable_names{});
 
 TEST(crash, uncaught_exception_gives_the_terminal_back_then_aborts) {
   EXPECT_EXIT(
