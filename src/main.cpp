@@ -6,6 +6,7 @@
 #include "command/scripted_run.hpp"
 #include "dialogue/flow.hpp"
 #include "runtime/console.hpp"
+#include "runtime/crash.hpp"
 #include "runtime/exit_status.hpp"
 #include "runtime/interrupt.hpp"
 #include "runtime/terminal.hpp"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   textfile::lone_line_feed_ends_line = given.unix_text;
 
   interrupt::install();
+  crash::install();
   if (const auto why = terminal::open(); !why.empty()) {
     std::fprintf(stderr, "sheafwork: %s\n", why.c_str());
     return exit_status::failed;

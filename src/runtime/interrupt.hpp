@@ -9,8 +9,8 @@
 // SIGPIPE and SIGXFSZ are ignored: a write into a pipe whose reader has gone, or past the
 // file-size limit, then fails as a write (EPIPE, EFBIG) and ends with the program's report.
 //
-// A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, std::terminate) gives the terminal back
-// and then dies of the same signal, so that the status and any core dump tell what happened.
+// A crash is met apart, in crash.hpp: giving the terminal back takes the console, which not
+// every user of these signals links.
 namespace interrupt {
 
 struct interrupted {

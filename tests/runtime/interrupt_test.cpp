@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <exception>
 #include <ostream>
 
 #include "runtime/exit_status.hpp"
@@ -55,28 +54,5 @@ TEST_P(write_signal, changes_nothing) {
 INSTANTIATE_TEST_SUITE_P(left_to_the_write, write_signal,
                          testing::Values(signal_case{"broken pipe", SIGPIPE}, signal_case{"file too large", SIGXFSZ}),
                          readable_names{});
-
-class crash_signal : public testing::TestWithParam<signal_case> {};
-
-// The scripted terminal marks the giving back on standard error.
-TEST_P(crash_signal, gives_the_terminal_back_then_dies_of_the_same_signal) {
-  const int signal = GetParam().signal;
-  EXPECT_EXIT(raise_then_check(signal), testing::KilledBySignal(signal), "terminal given back");
-}
-
-INSTANTIATE_TEST_SUITE_P(faults, crash_signal,
-                         testing::Values(signal_case{"segmentation fault", SIGSEGV}, signal_case{"bus error", SIGBUS},
-                                         signal_case{"arithmetic", SIGFPE}, signal_case{"illegal instruction", SIGILL},
-                                         signal_case{"abort", SIGABRT}),
-                         readable_names{});
-
-TEST(crash, uncaught_exception_gives_the_terminal_back_then_aborts) {
-  EXPECT_EXIT(
-      {
-        interrupt::install();
-        std::terminate();
-      },
-      testing::KilledBySignal(SIGABRT), "terminal given back");
-}
 
 }  // namespace
