@@ -44,7 +44,7 @@ inline constexpr meaning meanings[] = {
     {device_failure, "some other device or file-system failure"},
     {disk_full, "the disk is full: fewer bytes written than given"},
     {no_data_left, "reading past the end of the source"},
-    {bad_name, "a bad file name: empty, or holding `*`, `?` or a NUL byte"},
+    {bad_name, "a bad file name: empty, or holding `*` or `?`; for a file to be written, also code 0"},
     {too_many_files, "too many files open"},
     {no_such_device, "no such device"},
     {in_use, "the file is in use or the disk is write-protected; also a page file that is the source itself"},

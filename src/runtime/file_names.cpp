@@ -1,11 +1,15 @@
 #include "runtime/file_names.hpp"
 
 #include <dirent.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
+
+#include "runtime/codepage.hpp"
 
 namespace file_names {
 namespace {
@@ -14,10 +18,24 @@ constexpr std::size_t longest_name = 255;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string capitals(std::string_view name) {
-  std::string result(name);
-  for (char& c : result) c = upper(c);
-  return result;
+void append_utf8(std::string& out, char32_t c) {
+  const auto byte = [&out](std::uint32_t b) { out.push_back(static_cast<char>(static_cast<unsigned char>(b))); };
+  const auto u = static_cast<std::uint32_t>(c);
+  if (u < 0x80) {
+    byte(u);
+  } else if (u < 0x800) {
+    byte(0xC0 | (u >> 6));
+    byte(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    byte(0xE0 | (u >> 12));
+    byte(0x80 | ((u >> 6) & 0x3F));
+    byte(0x80 | (u & 0x3F));
+  } else {
+    byte(0xF0 | (u >> 18));
+    byte(0x80 | ((u >> 12) & 0x3F));
+    byte(0x80 | ((u >> 6) & 0x3F));
+    byte(0x80 | (u & 0x3F));
+  }
 }
 
 // Finding that no entry matches means reading the whole directory, and a split writing
@@ -60,18 +78,50 @@ void read_listing(const std::string& directory, const struct stat& status) {
 }
 
 // The entry of `directory` ("" for the current one, else ending in '/') that stands for
-// `part`, or "" if none does.
-std::string matching_entry(const std::string& directory, std::string_view part, listings use) {
+// `part` (in capitals): "" if none does, nothing if the directory cannot be listed.
+std::optional<std::string> matching_entry(const std::string& directory, const std::string& part, listings use) {
   struct stat status {};
-  if (stat(directory.empty() ? "." : directory.c_str(), &status) != 0) return {};
+  if (stat(directory.empty() ? "." : directory.c_str(), &status) != 0) return std::nullopt;
   if (use == listings::read_afresh || !is_cached(directory, status)) read_listing(directory, status);
-  const auto found = cached.by_capitals.find(capitals(part));
+  if (!cached.valid) return std::nullopt;
+  const auto found = cached.by_capitals.find(part);
   return found == cached.by_capitals.end() ? std::string() : found->second;
+}
+
+bool exists(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
 }
 
 }  // namespace
 
-std::string folded(std::string_view name) { return capitals(name.substr(0, longest_name)); }
+std::string host_spelling(std::string_view typed) {
+  typed = typed.substr(0, longest_name);
+  std::string spelt;
+  spelt.reserve(typed.size());
+  // The locale is the terminal's, set before any name is typed; asked only for a name that
+  // needs it, as page names never do.
+  std::optional<bool> utf8;
+  for (const char c : typed) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 128) {
+      spelt.push_back(c);
+      continue;
+    }
+    if (!utf8) utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (*utf8)
+      append_utf8(spelt, codepage::glyph(code));
+    else
+      spelt.push_back(c);
+  }
+  return spelt;
+}
+
+std::string capitals(std::string_view spelling) {
+  std::string result(spelling);
+  for (char& c : result) c = upper(c);
+  return result;
+}
 
 void forget_listing() { cached = {}; }
 
@@ -89,7 +139,8 @@ void note_created(const std::string& path) {
   add_entry(path.c_str() + (slash == std::string::npos ? 0 : slash + 1));
 }
 
-std::optional<std::string> on_disk(std::string_view name, listings use) {
+std::optional<std::string> on_disk(std::string_view spelling, listings use, first try_first) {
+  const std::string name = capitals(spelling);
   std::string path;
   std::size_t start = 0;
   if (!name.empty() && name.front() == '/') {
@@ -98,22 +149,29 @@ std::optional<std::string> on_disk(std::string_view name, listings use) {
   }
   for (;;) {
     const std::size_t slash = name.find('/', start);
-    const bool last = slash == std::string_view::npos;
-    const std::string_view part = name.substr(start, last ? std::string_view::npos : slash - start);
+    const bool last = slash == std::string::npos;
+    const std::size_t length = last ? std::string::npos : slash - start;
+    const std::string part = name.substr(start, length);
+    const std::string as_spelt(spelling.substr(start, length));
+    const std::string& primary = try_first == first::capitals ? part : as_spelt;
+    const std::string& secondary = try_first == first::capitals ? as_spelt : part;
 
     if (part.empty() || part == "." || part == "..") {
       path += part;
     } else {
-      const std::string exact = path + std::string(part);
+      const std::string exact = path + primary;
       struct stat status {};
       if (lstat(exact.c_str(), &status) == 0) {
         path = exact;
       } else if (errno != ENOENT) {
         // The way is blocked (no search right, a file where a directory should be): the
         // opening itself meets the same obstacle and reports it as what it is.
-        return path + std::string(name.substr(start));
-      } else if (std::string entry = matching_entry(path, part, use); !entry.empty()) {
-        path += entry;
+        return path + std::string(try_first == first::capitals ? name.substr(start) : spelling.substr(start));
+      } else if (const std::optional<std::string> entry = matching_entry(path, part, use); entry && !entry->empty()) {
+        path += *entry;
+      } else if (!entry && secondary != primary && exists(path + secondary)) {
+        // A directory that may be entered but not read still opens a name spelt as stored.
+        path += secondary;
       } else if (last) {
         path = exact;
       } else {

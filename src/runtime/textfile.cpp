@@ -87,15 +87,29 @@ open_file& open_as(int file_number, direction way, errors::position at) {
   return *f;
 }
 
-// The checks every opening makes before it looks at the host; gives the name as the host gets it.
+bool is_directory(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The checks every opening makes before it looks at the host; gives the name as the host spells it.
 std::string checked_name(int file_number, std::string_view given, errors::position at,
                          spelling how = spelling::typed) {
-  std::string name = how == spelling::typed ? file_names::folded(given) : std::string(given);
-  // A NUL would end the name early at the host, which would then open some other file.
-  if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string::npos)
-    errors::raise(errors::bad_name, at);
+  std::string name = how == spelling::typed ? file_names::host_spelling(given) : std::string(given);
+  if (name.empty() || name.find_first_of("*?") != std::string::npos) errors::raise(errors::bad_name, at);
   if (find(file_number) != nullptr) errors::raise(errors::already_open, at);
   return name;
+}
+
+// Code 0 (a key without a character, or one the screen's codes lack) cannot stand in a name on
+// disk: such a name names no file. It is missing like any other, unless a directory on its
+// way is missing first.
+[[noreturn]] void raise_no_such_name(const std::string& spelling, errors::position at) {
+  const std::size_t slash = spelling.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : spelling.substr(0, slash);
+  std::optional<std::string> path;
+  if (directory.find('\0') == std::string::npos) path = file_names::on_disk(directory);
+  errors::raise(path && is_directory(*path) ? errors::no_such_file : errors::no_such_directory, at);
 }
 
 // Closes a handle on the way out of a failed opening, keeping the failure that caused it.
@@ -145,15 +159,43 @@ void open_device(int file_number, const device& d, direction way, errors::positi
   add(f, at);
 }
 
-bool is_directory(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 std::string parent_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Opens a page file for writing, creating it if need be, and never through a symbolic link:
+// in a shared directory a link left under a page's name would have the page overwrite whatever
+// it points to. Not waiting keeps a pipe without a reader from holding the program; a plain
+// file takes no notice of it. Not cut here: the file may turn out to be the source being read.
+int open_page(const std::string& path, errors::position at) {
+  const int fd =
+      open_waiting_out_signals(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd >= 0) return fd;
+  const int refused = errno;
+  // A link (ELOOP), or a pipe without a reader or a socket (ENXIO), is refused as not a file
+  // to write; the same codes from a path that cannot be followed keep their meaning.
+  struct stat status {};
+  if ((refused == ELOOP || refused == ENXIO) && lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    errors::raise(errors::access_refused, at);
+  raise_host(refused, at);
+}
+
+// Cuts the file to length 0; an interrupted cut is tried again. On failure the handle is closed.
+void cut(int fd, errors::position at) {
+  while (ftruncate(fd, 0) != 0) {
+    if (errno != EINTR) {
+      discard(fd);
+      raise_host(errno, at);
+    }
+    try {
+      interrupt::check();
+    } catch (...) {
+      discard(fd);
+      throw;
+    }
+  }
 }
 
 // Makes the next unread byte available, reading the next block when this one is used up;
@@ -200,10 +242,13 @@ void close_handle(const open_file& f, errors::position at) {
 
 void open_for_reading(int file_number, std::string_view name, errors::position at, spelling how) {
   const std::string host_name = checked_name(file_number, name, at, how);
-  if (const device* d = how == spelling::typed ? device_named(host_name) : nullptr)
+  if (const device* d = how == spelling::typed ? device_named(file_names::capitals(host_name)) : nullptr)
     return open_device(file_number, *d, direction::reading, at);
+  if (host_name.find('\0') != std::string::npos) raise_no_such_name(host_name, at);
 
-  const std::optional<std::string> path = file_names::on_disk(host_name);
+  const std::optional<std::string> path =
+      file_names::on_disk(host_name, file_names::listings::read_afresh,
+                          how == spelling::typed ? file_names::first::capitals : file_names::first::as_spelt);
   if (!path) errors::raise(errors::no_such_directory, at);
   const int fd = open_waiting_out_signals(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) {
@@ -237,20 +282,26 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
 }
 
 void open_for_writing(int file_number, std::string_view name, errors::position at) {
-  const std::string folded = checked_name(file_number, name, at);
-  if (const device* d = device_named(folded)) return open_device(file_number, *d, direction::writing, at);
+  const std::string spelling = checked_name(file_number, name, at);
+  if (const device* d = device_named(file_names::capitals(spelling)))
+    return open_device(file_number, *d, direction::writing, at);
+  // No file can be created under a name holding code 0.
+  if (spelling.find('\0') != std::string::npos) errors::raise(errors::bad_name, at);
 
-  const std::optional<std::string> path = file_names::on_disk(folded, file_names::listings::may_reuse);
+  const std::optional<std::string> path = file_names::on_disk(spelling, file_names::listings::may_reuse);
   if (!path) errors::raise(errors::no_such_directory, at);
-  // Not cut at opening: the file may turn out to be the source being read.
-  const int fd = open_waiting_out_signals(path->c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) raise_host(errno, at);
+  const int fd = open_page(*path, at);
   file_names::note_created(*path);
 
   struct stat status {};
   if (fstat(fd, &status) != 0) {
     discard(fd);
     raise_host(errno, at);
+  }
+  // A page file is only ever a plain file: never a device, pipe or socket a name was left as.
+  if (!S_ISREG(status.st_mode)) {
+    discard(fd);
+    errors::raise(errors::access_refused, at);
   }
   for (const open_file& other : open_files) {
     if (other.way == direction::reading && other.fd >= 0 && other.device == status.st_dev &&
@@ -259,11 +310,7 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
       errors::raise(errors::in_use, at);
     }
   }
-  // Only a regular file has a length to cut; a link to a device is written as it stands.
-  if (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0) {
-    discard(fd);
-    raise_host(errno, at);
-  }
+  cut(fd, at);
 
   open_file f;
   f.file_number = file_number;

@@ -44,6 +44,18 @@ TEST_F(source_test, missing_source_is_told_as_typed_and_leaves_file_1_free) {
   EXPECT_TRUE(source::open_source());
 }
 
+// A key without a character (an arrow) or a character the screen lacks stands in the name as
+// code 0, which no name on disk holds.
+TEST_F(source_test, name_holding_code_0_is_not_found) {
+  write_bytes("NOTES.TXT", "x\r\n");
+  flow::program.source_name = std::string("notes\0.txt", 10);
+  scripted::type("q");
+  EXPECT_FALSE(source::open_source());
+  ASSERT_EQ(scripted::screens_at_waits.size(), 1U);
+  // Shown as typed: code 0 is a blank cell.
+  EXPECT_EQ(trimmed_row(scripted::screens_at_waits[0], 21), std::string("         notes\0.txt not found.", 30));
+}
+
 TEST_F(source_test, other_failures_of_the_opening_are_not_recovered) {
   std::filesystem::create_directory("FOLDER");
   struct opening_case {

@@ -1,9 +1,22 @@
 #include "runtime/textfile.hpp"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <map>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +26,18 @@
 #include <vector>
 
 #include "support/work_dir.hpp"
+
+// Cuts to be interrupted before one goes through, as a signal may do on a slow file system.
+int cuts_to_interrupt = 0;
+
+extern "C" int ftruncate(int fd, off_t length) noexcept {
+  if (cuts_to_interrupt > 0) {
+    --cuts_to_interrupt;
+    errno = EINTR;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_ftruncate, fd, length));
+}
 
 namespace {
 
@@ -253,7 +278,11 @@ TEST_F(textfile_test, opening_failures_on_real_fixtures) {
       {"star", way::reading, "*", 64},
       {"star in a page name", way::writing, "PAGE*.TXT", 64},
       {"question mark", way::reading, "A?B", 64},
-      {"NUL in the name", way::reading, "SOURCE.TXT\0X"s, 64},
+      {"code 0 names no file, not the name before it", way::reading, "SOURCE.TXT\0X"s, 53},
+      {"code 0 in a file name inside a directory", way::reading, "folder/INSIDE.TXT\0"s, 53},
+      {"code 0 under a missing directory", way::reading, "NODIR/A\0B"s, 76},
+      {"code 0 in a directory's name", way::reading, "FOLDER\0/INSIDE.TXT"s, 76},
+      {"code 0 in a name to be written", way::writing, "PAGE1.TXT\0"s, 64},
       {"star past the 255th character is cut away", way::reading, std::string(255, 'A') + "*", 53},
       {"NULL: for reading", way::reading, "NULL:", 54},
       {"SCRN: for reading", way::reading, "scrn:", 54},
@@ -343,11 +372,29 @@ TEST_F(textfile_test, read_only_page_file_is_refused) {
   EXPECT_EQ(contents("PAGE1.TXT"), "kept\r\n");
 }
 
+// The disk is made to fill by a file-size limit in a child, which then says what it met: 0 when
+// the failing line raised 61 and the file ends with the last whole line.
 TEST_F(textfile_test, full_disk_fails_the_write) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  fs::create_symlink("/dev/full", "PAGE1.TXT");
-  ASSERT_EQ(open_as(way::writing, page, "PAGE1.TXT"), 0);
-  EXPECT_EQ(failure_of([] { textfile::write_text_line(page, "lost", at); }), 61);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{10, 10};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    int failed = 0;
+    try {
+      textfile::open_for_writing(page, "PAGE1.TXT", at);
+      textfile::write_text_line(page, "kept", at);
+      textfile::write_text_line(page, "lost", at);
+    } catch (const errors::failure& f) {
+      failed = f.error_number;
+    }
+    _exit(failed == 61 && contents("PAGE1.TXT") == "kept\r\n" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not 61, or a half line left; 2: no file-size limit could be set";
 }
 
 TEST_F(textfile_test, source_is_never_opened_as_a_page_file) {
@@ -359,9 +406,15 @@ TEST_F(textfile_test, source_is_never_opened_as_a_page_file) {
   std::string line;
   textfile::read_text_line(source, line, at);
 
-  for (const char* name : {"PAGE2.TXT", "page2.txt", "OTHER.TXT", "LINK.TXT"}) {
+  struct same_file {
+    const char* name;
+    int failure;
+  };
+  // A link is no page file whatever it points to.
+  for (const auto [name, failure] : {same_file{"PAGE2.TXT", 70}, same_file{"page2.txt", 70},
+                                     same_file{"OTHER.TXT", 70}, same_file{"LINK.TXT", 75}}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(open_as(way::writing, page, name), 70);
+    EXPECT_EQ(open_as(way::writing, page, name), failure);
     EXPECT_EQ(contents("PAGE2.TXT"), text);
   }
   EXPECT_EQ(open_as(way::writing, page, "PAGE3.TXT"), 0);  // the number stayed free
@@ -473,6 +526,220 @@ TEST_F(textfile_test, closing_frees_numbers) {
     EXPECT_EQ(failure_of([n] { textfile::at_end_of_file(n, at); }), 52);
   }
   EXPECT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
+}
+
+TEST_F(textfile_test, an_interrupted_cut_is_tried_again) {
+  put("PAGE1.TXT", "an older page\r\n");
+  cuts_to_interrupt = 2;
+  EXPECT_EQ(open_as(way::writing, page, "PAGE1.TXT"), 0);
+  EXPECT_EQ(cuts_to_interrupt, 0);
+  cuts_to_interrupt = 0;
+  EXPECT_EQ(contents("PAGE1.TXT"), "");
+}
+
+// Everything the current directory holds: each entry's kind, and a link's target or a file's bytes.
+std::map<std::string, std::string> entries_here() {
+  std::map<std::string, std::string> found;
+  for (const fs::directory_entry& e : fs::directory_iterator(".")) {
+    const fs::file_status status = e.symlink_status();
+    std::string what = std::to_string(static_cast<int>(status.type()));
+    if (fs::is_symlink(status))
+      what += " -> " + fs::read_symlink(e.path()).string();
+    else if (fs::is_regular_file(status))
+      what += ": " + contents(e.path());
+    found[e.path().filename().string()] = what;
+  }
+  return found;
+}
+
+enum class kind { link_to_file, dangling_link, link_to_directory, fifo, fifo_with_reader, socket, device, directory };
+
+struct non_plain_case {
+  const char* what;
+  kind k;
+  const char* stored;
+};
+
+// Makes the entry; false when this host does not let it be made.
+bool make_entry(kind k, const char* name, int& reader) {
+  switch (k) {
+    case kind::link_to_file: return symlink("TARGET.TXT", name) == 0;
+    case kind::dangling_link: return symlink("NOWHERE.TXT", name) == 0;
+    case kind::link_to_directory: return symlink("FOLDER", name) == 0;
+    case kind::fifo: return mkfifo(name, 0666) == 0;
+    case kind::fifo_with_reader:
+      if (mkfifo(name, 0666) != 0) return false;
+      reader = ::open(name, O_RDONLY | O_NONBLOCK);
+      return reader >= 0;
+    case kind::socket: {
+      reader = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
+      return reader >= 0 && bind(reader, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    case kind::device: return mknod(name, S_IFCHR | 0666, makedev(1, 3)) == 0;
+    case kind::directory: return mkdir(name, 0777) == 0;
+  }
+  return false;
+}
+
+// A name left in a shared directory as something other than a plain file would have the page
+// written through it: each is refused before anything is emptied, created or written.
+TEST_F(textfile_test, page_files_are_only_ever_plain_files) {
+  put("TARGET.TXT", "precious\r\n");
+  fs::create_directory("FOLDER");
+  const non_plain_case cases[] = {
+      {"a link to a file", kind::link_to_file, "PAGE1.TXT"},
+      {"a link to a file, in small letters", kind::link_to_file, "page1.txt"},
+      {"a dangling link", kind::dangling_link, "PAGE1.TXT"},
+      {"a link to a directory", kind::link_to_directory, "PAGE1.TXT"},
+      {"a pipe without a reader", kind::fifo, "PAGE1.TXT"},
+      {"a pipe with a reader", kind::fifo_with_reader, "Page1.txt"},
+      {"a socket", kind::socket, "PAGE1.TXT"},
+      {"a device", kind::device, "PAGE1.TXT"},
+      {"a directory", kind::directory, "PAGE1.TXT"},
+  };
+  for (const non_plain_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int reader = -1;
+    if (!make_entry(c.k, c.stored, reader)) {
+      std::cout << "not tried here: " << c.what << " (" << std::strerror(errno) << ")\n";
+    } else {
+      const auto before = entries_here();
+      EXPECT_EQ(open_as(way::writing, page, "page1.txt"), 75);
+      EXPECT_EQ(entries_here(), before);
+      if (reader >= 0) {
+        char byte = 0;
+        EXPECT_LE(::read(reader, &byte, 1), 0) << "bytes reached the reader";
+      }
+      // The number stayed free.
+      EXPECT_EQ(open_as(way::writing, page, "PAGE2.TXT"), 0);
+      textfile::close_file(page, at);
+    }
+    if (reader >= 0) ::close(reader);
+    fs::remove_all(c.stored);
+    fs::remove("PAGE2.TXT");
+  }
+  EXPECT_EQ(contents("TARGET.TXT"), "precious\r\n");
+  EXPECT_FALSE(fs::exists("NOWHERE.TXT"));
+}
+
+// The terminal's locale for the characters of a name, put back to the tests' own afterwards.
+struct ctype_locale {
+  bool set;
+  explicit ctype_locale(const char* name) : set(std::setlocale(LC_CTYPE, name) != nullptr) {}
+  ~ctype_locale() { std::setlocale(LC_CTYPE, "C"); }
+  ctype_locale(const ctype_locale&) = delete;
+  ctype_locale& operator=(const ctype_locale&) = delete;
+};
+
+struct spelling_case {
+  const char* what;
+  const char* locale;
+  std::string typed;   // screen codes
+  std::string stored;  // the entry on disk before; none: the name is written and so created
+  std::string on_disk;
+};
+
+// The screen codes 0xE0-0xFE: Greek letters and signs on the screen, small letters with accents
+// in Latin-1, where raising to capitals would change them.
+std::string codes_e0_to_fe() {
+  std::string codes;
+  for (int c = 0xE0; c <= 0xFE; ++c) codes.push_back(static_cast<char>(c));
+  return codes;
+}
+
+TEST_F(textfile_test, names_reach_the_disk_as_the_characters_they_show) {
+  const std::string typed_codes = "page" + codes_e0_to_fe() + ".txt";
+  const spelling_case cases[] = {
+      {"UTF-8: a typed e-acute finds it on disk", "C.UTF-8", "caf\x82.txt", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+      {"UTF-8: and in capitals", "C.UTF-8", "caf\x82.txt", "CAF\xC3\xA9.TXT", "CAF\xC3\xA9.TXT"},
+      {"UTF-8: codes 0xE0-0xFE are created as their characters", "C.UTF-8", typed_codes, "",
+       "PAGE\u03B1\u00DF\u0393\u03C0\u03A3\u03C3\u00B5\u03C4\u03A6\u0398\u03A9\u03B4\u221E\u03C6\u03B5\u2229"
+       "\u2261\u00B1\u2265\u2264\u2320\u2321\u00F7\u2248\u00B0\u2219\u00B7\u221A\u207F\u00B2\u25A0.TXT"},
+      {"UTF-8: codes below 128 go as they are", "C.UTF-8", "x\x01\x7F~.txt", "", "X\x01\x7F~.TXT"},
+      {"not UTF-8: codes 0xE0-0xFE are created unchanged", "C", typed_codes, "", "PAGE" + codes_e0_to_fe() + ".TXT"},
+      {"not UTF-8: bytes go as they are", "C", "caf\xE9.txt", "CAF\xE9.TXT", "CAF\xE9.TXT"},
+  };
+  for (const spelling_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ctype_locale locale(c.locale);
+    if (!locale.set) {
+      std::cout << "no locale " << c.locale << " here: " << c.what << " not tried\n";
+      continue;
+    }
+    if (!c.stored.empty()) {
+      put(c.stored, "found");
+      ASSERT_EQ(open_as(way::reading, source, c.typed), 0);
+      std::string line;
+      textfile::read_text_line(source, line, at);
+      EXPECT_EQ(line, "found");
+    } else {
+      ASSERT_EQ(open_as(way::writing, page, c.typed), 0);
+    }
+    textfile::close_all_files(at);
+    std::vector<std::string> names;
+    for (const auto& [name, what] : entries_here()) names.push_back(name);
+    EXPECT_EQ(names, std::vector<std::string>{c.on_disk});
+    for (const std::string& name : names) fs::remove(name);
+  }
+}
+
+// Runs the call in a child process as an ordinary user where the tests run as root, since rights
+// on files do not hold back root; the child's exit status, 100 if it could not become one.
+template <class Call>
+int as_ordinary_user(Call call) {
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t nobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(100);
+    _exit(call());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+struct unlisted_case {
+  const char* what;
+  std::string typed;
+  std::string line;  // what the file found holds; empty: not found (53)
+};
+
+// A directory that may be entered but not listed, as many home directories are.
+TEST_F(textfile_test, unlisted_directories_still_open_names_as_stored) {
+  fs::permissions(directory, fs::perms::all);
+  put("locked/Notes.txt", "as stored");
+  put("locked/DATA.TXT", "in capitals");
+  // Root may always list a directory; its owner may not here.
+  fs::permissions("locked", geteuid() == 0 ? fs::perms(0711) : fs::perms(0311));
+  const unlisted_case cases[] = {
+      {"as stored", "locked/Notes.txt", "as stored"},
+      {"the directory in other letters", "LOCKED/Notes.txt", "as stored"},
+      {"stored in capitals", "locked/data.txt", "in capitals"},
+      {"another spelling cannot be found", "locked/notes.txt", ""},
+      {"missing", "locked/missing.txt", ""},
+  };
+  const int failed = as_ordinary_user([&cases] {
+    int n = 0;
+    for (const unlisted_case& c : cases) {
+      ++n;
+      try {
+        textfile::open_for_reading(source, c.typed, at);
+        std::string line;
+        textfile::read_text_line(source, line, at);
+        textfile::close_file(source, at);
+        if (line != c.line) return n;
+      } catch (const errors::failure& f) {
+        if (!c.line.empty() || f.error_number != 53) return n;
+      }
+    }
+    return 0;
+  });
+  ASSERT_NE(failed, 100) << "could not become an ordinary user";
+  ASSERT_GE(failed, 0);
+  EXPECT_EQ(failed, 0) << "case " << (failed > 0 ? cases[failed - 1].what : "");
 }
 
 }  // namespace
