@@ -176,10 +176,11 @@ void print_number(int number) {
   print_fitted({text.data(), static_cast<std::size_t>(end - text.data())});
 }
 
+// A line end alone is not worth a look at the clock: an echoed line is a text and its line end,
+// and the text that follows, or the next key wait, shows the move.
 void end_line() {
   settle_owed_scroll();
   to_next_row();
-  screen_changed();
 }
 
 int cursor_column() { return now.wrap_pending ? 1 : now.shown.cursor_column; }
