@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <langinfo.h>
+#include <limits.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <set>
+#include <utility>
 
 #include "runtime/codepage.hpp"
 
@@ -38,59 +42,146 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-// Finding that no entry matches means reading the whole directory, and a split writing
-// thousands of pages would read it once for every page. So the last directory read is kept
-// with the modification time it had then; the program's own creations are added as they happen
-// (note_created), and any other change to the directory makes it be read afresh.
-struct listing {
-  bool valid = false;
-  std::string directory;
-  dev_t device = 0;
-  ino_t inode = 0;
-  timespec modified{};
-  std::unordered_map<std::string, std::string> by_capitals;  // the entry chosen for each spelling in capitals
-};
+const char* as_directory(const std::string& directory) { return directory.empty() ? "." : directory.c_str(); }
 
-listing cached;
-
-bool is_cached(const std::string& directory, const struct stat& status) {
-  return cached.valid && cached.directory == directory && cached.device == status.st_dev &&
-         cached.inode == status.st_ino && cached.modified.tv_sec == status.st_mtim.tv_sec &&
-         cached.modified.tv_nsec == status.st_mtim.tv_nsec;
+bool matches(const char* entry, const std::string& in_capitals) {
+  std::size_t k = 0;
+  for (; entry[k] != '\0'; ++k)
+    if (k == in_capitals.size() || upper(entry[k]) != in_capitals[k]) return false;
+  return k == in_capitals.size();
 }
 
-void add_entry(const char* entry) {
-  auto [it, added] = cached.by_capitals.try_emplace(capitals(entry), entry);
-  if (!added && std::strcmp(entry, it->second.c_str()) < 0) it->second = entry;
-}
-
-void read_listing(const std::string& directory, const struct stat& status) {
-  cached = {};
-  DIR* entries = opendir(directory.empty() ? "." : directory.c_str());
-  if (entries == nullptr) return;
-  while (const dirent* entry = readdir(entries)) add_entry(entry->d_name);
+// The smallest entry of `directory` ("" for the current one, else ending in '/') that
+// matches `part` (in capitals) without regard to case: "" if none does, nothing if the
+// directory cannot be listed. Read as it is listed; nothing of it is kept.
+std::optional<std::string> matching_entry(const std::string& directory, const std::string& part) {
+  DIR* entries = opendir(as_directory(directory));
+  if (entries == nullptr) return std::nullopt;
+  std::string best;
+  while (const dirent* entry = readdir(entries))
+    if (matches(entry->d_name, part) && (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
+      best = entry->d_name;
   closedir(entries);
-  cached.valid = true;
-  cached.directory = directory;
-  cached.device = status.st_dev;
-  cached.inode = status.st_ino;
-  cached.modified = status.st_mtim;
-}
-
-// The entry of `directory` ("" for the current one, else ending in '/') that stands for
-// `part` (in capitals): "" if none does, nothing if the directory cannot be listed.
-std::optional<std::string> matching_entry(const std::string& directory, const std::string& part, listings use) {
-  struct stat status {};
-  if (stat(directory.empty() ? "." : directory.c_str(), &status) != 0) return std::nullopt;
-  if (use == listings::read_afresh || !is_cached(directory, status)) read_listing(directory, status);
-  if (!cached.valid) return std::nullopt;
-  const auto found = cached.by_capitals.find(part);
-  return found == cached.by_capitals.end() ? std::string() : found->second;
+  return best;
 }
 
 bool exists(const std::string& path) {
   struct stat status {};
   return lstat(path.c_str(), &status) == 0;
+}
+
+// A name with each run of digits taken as one '#': PAGE1.TXT and PAGE32767.TXT have one shape.
+std::string shape_of(std::string_view in_capitals) {
+  std::string shape;
+  for (std::size_t k = 0; k < in_capitals.size(); ++k) {
+    const bool digit = in_capitals[k] >= '0' && in_capitals[k] <= '9';
+    if (!digit)
+      shape.push_back(in_capitals[k]);
+    else if (k == 0 || in_capitals[k - 1] < '0' || in_capitals[k - 1] > '9')
+      shape.push_back('#');
+  }
+  return shape;
+}
+
+// The directory written to last, watched (inotify) so that what is kept of it follows every
+// change made to it while the program runs.
+struct kept_directory {
+  std::string directory;  // "" for the current one, else ending in '/'
+  std::string shape;      // of the names it serves
+  int watch = -1;         // -1: not watched, so read afresh for every name
+  bool read = false;      // other_spellings holds what the directory holds
+  // The entries of that shape spelt otherwise than in capitals, as (capitals, spelling).
+  std::set<std::pair<std::string, std::string>> other_spellings;
+};
+
+kept_directory kept;
+int watcher = -1;
+bool watching_stopped = false;
+
+constexpr std::uint32_t changes =
+    IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+void note_entry(const char* entry, bool present) {
+  std::string in_capitals = capitals(entry);
+  // An entry spelt in capitals is found by the creation itself; one of another shape serves no
+  // name that will be asked for.
+  if (in_capitals == entry || shape_of(in_capitals) != kept.shape) return;
+  if (present)
+    kept.other_spellings.emplace(std::move(in_capitals), entry);
+  else
+    kept.other_spellings.erase({in_capitals, entry});
+}
+
+void unwatch() {
+  if (kept.watch >= 0 && watcher >= 0) inotify_rm_watch(watcher, kept.watch);
+  kept.watch = -1;
+  kept.read = false;
+}
+
+void watch(const std::string& directory) {
+  unwatch();
+  kept = {};
+  kept.directory = directory;
+  if (watching_stopped) return;
+  if (watcher < 0) watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watcher >= 0) kept.watch = inotify_add_watch(watcher, as_directory(directory), changes);
+}
+
+// Applies what the watch has told since the last look; with `apply` false, only empties it.
+void take_changes(bool apply) {
+  alignas(inotify_event) char told[4096];
+  for (;;) {
+    const ssize_t got = ::read(watcher, told, sizeof told);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      // Nothing more to tell (EAGAIN), or a watch that cannot be read: then it is not trusted.
+      if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) unwatch();
+      return;
+    }
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+      inotify_event event{};
+      std::memcpy(&event, told + at, sizeof event);
+      const char* name = told + at + sizeof event;
+      at += sizeof event + event.len;
+      if (!apply) continue;
+      if ((event.mask & IN_Q_OVERFLOW) != 0) {
+        kept.read = false;  // changes were lost: read it again
+      } else if (event.wd == kept.watch) {
+        if ((event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) != 0) {
+          unwatch();
+          return;
+        }
+        if (event.len > 0) note_entry(name, (event.mask & (IN_CREATE | IN_MOVED_TO)) != 0);
+      }
+    }
+    // A read that left no room for one more change took all there was.
+    if (static_cast<std::size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof told) return;
+  }
+}
+
+bool read_entries() {
+  kept.other_spellings.clear();
+  DIR* entries = opendir(as_directory(kept.directory));
+  if (entries == nullptr) return false;
+  while (const dirent* entry = readdir(entries)) note_entry(entry->d_name, true);
+  closedir(entries);
+  return true;
+}
+
+// Brings what is kept of `directory` up to date for names of `shape`; false when the
+// directory cannot be listed. While it is watched this costs one read of what changed.
+bool keep_up(const std::string& directory, const std::string& shape) {
+  if (kept.read && kept.watch >= 0 && kept.directory == directory && kept.shape == shape) {
+    take_changes(true);
+    if (kept.read) return true;
+  }
+  if (kept.watch < 0 || kept.directory != directory) watch(directory);
+  kept.shape = shape;
+  // Watched before it is read, so that nothing changed while it is read goes unseen; what was
+  // told before then, the reading sees for itself.
+  if (kept.watch >= 0) take_changes(false);
+  kept.read = read_entries();
+  return kept.read;
 }
 
 }  // namespace
@@ -123,23 +214,7 @@ std::string capitals(std::string_view spelling) {
   return result;
 }
 
-void forget_listing() { cached = {}; }
-
-void note_created(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  if (!cached.valid || cached.directory != directory) return;
-  struct stat status {};
-  if (stat(directory.empty() ? "." : directory.c_str(), &status) != 0 || status.st_dev != cached.device ||
-      status.st_ino != cached.inode) {
-    cached = {};
-    return;
-  }
-  cached.modified = status.st_mtim;
-  add_entry(path.c_str() + (slash == std::string::npos ? 0 : slash + 1));
-}
-
-std::optional<std::string> on_disk(std::string_view spelling, listings use, first try_first) {
+std::optional<std::string> on_disk(std::string_view spelling, first try_first) {
   const std::string name = capitals(spelling);
   std::string path;
   std::size_t start = 0;
@@ -167,7 +242,7 @@ std::optional<std::string> on_disk(std::string_view spelling, listings use, firs
         // The way is blocked (no search right, a file where a directory should be): the
         // opening itself meets the same obstacle and reports it as what it is.
         return path + std::string(try_first == first::capitals ? name.substr(start) : spelling.substr(start));
-      } else if (const std::optional<std::string> entry = matching_entry(path, part, use); entry && !entry->empty()) {
+      } else if (const std::optional<std::string> entry = matching_entry(path, part); entry && !entry->empty()) {
         path += *entry;
       } else if (!entry && secondary != primary && exists(path + secondary)) {
         // A directory that may be entered but not read still opens a name spelt as stored.
@@ -183,6 +258,44 @@ std::optional<std::string> on_disk(std::string_view spelling, listings use, firs
     path += '/';
     start = slash + 1;
   }
+}
+
+std::optional<write_target> to_write(std::string_view spelling) {
+  const std::string name = capitals(spelling);
+  const std::size_t slash = name.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string directory;
+  if (slash != std::string::npos) {
+    std::optional<std::string> found = on_disk(spelling.substr(0, start));
+    if (!found) return std::nullopt;
+    directory = std::move(*found);
+  }
+  const std::string part = name.substr(start);
+  write_target target{directory + part, {}};
+  if (part.empty() || part == "." || part == "..") return target;
+
+  if (keep_up(directory, shape_of(part))) {
+    const auto other = kept.other_spellings.lower_bound({part, std::string()});
+    if (other != kept.other_spellings.end() && other->first == part) target.other_spelling = directory + other->second;
+  } else if (const std::string_view as_spelt = spelling.substr(start); as_spelt != part) {
+    target.other_spelling = directory + std::string(as_spelt);
+  }
+  return target;
+}
+
+bool stop_watching() {
+  watching_stopped = true;
+  unwatch();
+  if (watcher < 0) return false;
+  ::close(watcher);
+  watcher = -1;
+  return true;
+}
+
+void forget_directory() {
+  stop_watching();
+  kept = {};
+  watching_stopped = false;
 }
 
 }  // namespace file_names

@@ -18,12 +18,12 @@ std::string host_spelling(std::string_view typed);
 // The spelling with a-z turned into A-Z; nothing else changes.
 std::string capitals(std::string_view spelling);
 
-// The path on disk for a spelling. Each '/'-separated part is matched ignoring ASCII case: an
-// entry spelt as the part in capitals wins; otherwise, of the entries that match, the smallest
-// in byte order (strcmp), so the choice never depends on the order a directory lists them in.
-// Where a directory cannot be listed, the part is tried in capitals and then as spelt. A last
-// part that matches nothing is given in capitals, so a new file is created in capitals. "."
-// and ".." stay as they are; a leading '/' starts from the root.
+// The path on disk for a spelling, looked up afresh. Each '/'-separated part is matched
+// ignoring ASCII case: an entry spelt as the part in capitals wins; otherwise, of the entries
+// that match, the smallest in byte order (strcmp), so the choice never depends on the order a
+// directory lists them in. Where a directory cannot be listed, the part is tried in capitals
+// and then as spelt. A last part that matches nothing is given in capitals. "." and ".." stay
+// as they are; a leading '/' starts from the root.
 // Empty when a directory on the way matches nothing.
 //
 // A name given as the file system's own (on the command line) is looked up as it stands
@@ -31,20 +31,32 @@ std::string capitals(std::string_view spelling);
 // where a directory cannot be listed the part is tried in capitals after; a last part that
 // matches nothing stays as given.
 enum class first { capitals, as_spelt };
+std::optional<std::string> on_disk(std::string_view spelling, first try_first = first::capitals);
+
+// Where a file to be written goes: `path` is the name in capitals in its directory as found
+// on disk, to be created there unless it exists; `other_spelling`, when not empty, is a file
+// that stands for it if no file is spelt as `path`: the smallest entry of the directory that
+// matches without regard to case, or, where the directory cannot be listed, the name as spelt.
+// Empty when a directory on the way matches nothing.
 //
-// A directory read for one look-up may be used again by the next one that allows it, as long
-// as its modification time is unchanged. The kernel keeps that time in coarse steps, so a name
-// added by someone else within the same step as the program's own last creation may be
-// missed: acceptable when creating page files, not when looking for the user's source.
-enum class listings { read_afresh, may_reuse };
-std::optional<std::string> on_disk(std::string_view spelling, listings use = listings::read_afresh,
-                                   first try_first = first::capitals);
+// Finding that no entry matches means reading the whole directory, and a split writing
+// thousands of pages must not read it once for every page. So the directory is read once and
+// then watched, and what is kept follows every entry created, moved or removed in it, by the
+// program or by anyone else. Only entries that can stand for a later name are kept: spelt
+// otherwise than in capitals and of the same shape as the name (digits aside), so that what is
+// kept does not grow with the pages written nor with the files the directory holds. A look-up
+// for a name of the same shape in the same directory then costs one read of what changed.
+struct write_target {
+  std::string path;
+  std::string other_spelling;
+};
+std::optional<write_target> to_write(std::string_view spelling);
 
-// Tells the look-up that the program has just created or opened the file at `path` (as
-// on_disk gave it), so that the directory need not be read again for the next name.
-void note_created(const std::string& path);
+// Stops watching for good (to free a handle when no more files can be opened): every later
+// look-up to write reads its directory afresh. False when no handle was held.
+bool stop_watching();
 
-// Drops the kept directory, once the files it served are all closed.
-void forget_listing();
+// Drops what is kept and the watch, once the files it served are all closed.
+void forget_directory();
 
 }  // namespace file_names

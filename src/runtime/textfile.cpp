@@ -165,21 +165,50 @@ std::string parent_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Opens a page file for writing, creating it if need be, and never through a symbolic link:
-// in a shared directory a link left under a page's name would have the page overwrite whatever
-// it points to. Not waiting keeps a pipe without a reader from holding the program; a plain
-// file takes no notice of it. Not cut here: the file may turn out to be the source being read.
-int open_page(const std::string& path, errors::position at) {
-  const int fd =
-      open_waiting_out_signals(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd >= 0) return fd;
-  const int refused = errno;
-  // A link (ELOOP), or a pipe without a reader or a socket (ENXIO), is refused as not a file
-  // to write; the same codes from a path that cannot be followed keep their meaning.
+// Page files are opened without following a symbolic link: in a shared directory a link left
+// under a page's name would have the page overwrite whatever it points to. Not waiting keeps
+// a pipe without a reader from holding the program; a plain file takes no notice of it.
+constexpr int page_flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// A failure to open `path` as a page: a link (ELOOP), or a pipe without a reader or a socket
+// (ENXIO), is refused as not a file to write; the same codes from a path that cannot be
+// followed keep their meaning.
+[[noreturn]] void refuse_page(const std::string& path, int code, errors::position at) {
   struct stat status {};
-  if ((refused == ELOOP || refused == ENXIO) && lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+  if ((code == ELOOP || code == ENXIO) && lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
     errors::raise(errors::access_refused, at);
-  raise_host(refused, at);
+  raise_host(code, at);
+}
+
+// Opens the page file for writing; `created` tells whether this opening made it, new and
+// empty. A file spelt as the page in capitals comes first, then one of another spelling that
+// stands for it; when neither is there the page is created in capitals. Creating it
+// exclusively tells a new file from an existing one without a further call, and a name taken
+// meanwhile by anything at all, a link included, is then opened as existing.
+int open_page(const file_names::write_target& target, bool& created, errors::position at) {
+  std::string other = target.other_spelling;
+  for (int attempt = 0;; ++attempt) {
+    const std::string* tried = &target.path;
+    int fd = -1;
+    if (other.empty()) {
+      fd = open_waiting_out_signals(target.path.c_str(), page_flags | O_CREAT | O_EXCL, 0666);
+      created = fd >= 0;
+      if (fd < 0 && errno == EEXIST) fd = open_waiting_out_signals(target.path.c_str(), page_flags, 0);
+    } else {
+      fd = open_waiting_out_signals(target.path.c_str(), page_flags, 0);
+      if (fd < 0 && errno == ENOENT) {
+        tried = &other;
+        fd = open_waiting_out_signals(other.c_str(), page_flags, 0);
+        if (fd < 0 && errno == ENOENT) other.clear();  // neither is there now: it is created
+      }
+    }
+    if (fd >= 0) return fd;
+    const int refused = errno;
+    // The handle that watches the directory may be the one wanted here.
+    if ((refused == EMFILE || refused == ENFILE) && file_names::stop_watching()) continue;
+    // A name that came or went between two tries is tried again, a few times.
+    if (refused != ENOENT || attempt == 3) refuse_page(*tried, refused, at);
+  }
 }
 
 // Cuts the file to length 0; an interrupted cut is tried again. On failure the handle is closed.
@@ -246,9 +275,8 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
     return open_device(file_number, *d, direction::reading, at);
   if (host_name.find('\0') != std::string::npos) raise_no_such_name(host_name, at);
 
-  const std::optional<std::string> path =
-      file_names::on_disk(host_name, file_names::listings::read_afresh,
-                          how == spelling::typed ? file_names::first::capitals : file_names::first::as_spelt);
+  const file_names::first try_first = how == spelling::typed ? file_names::first::capitals : file_names::first::as_spelt;
+  const std::optional<std::string> path = file_names::on_disk(host_name, try_first);
   if (!path) errors::raise(errors::no_such_directory, at);
   const int fd = open_waiting_out_signals(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) {
@@ -288,36 +316,40 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
   // No file can be created under a name holding code 0.
   if (spelling.find('\0') != std::string::npos) errors::raise(errors::bad_name, at);
 
-  const std::optional<std::string> path = file_names::on_disk(spelling, file_names::listings::may_reuse);
-  if (!path) errors::raise(errors::no_such_directory, at);
-  const int fd = open_page(*path, at);
-  file_names::note_created(*path);
-
-  struct stat status {};
-  if (fstat(fd, &status) != 0) {
-    discard(fd);
-    raise_host(errno, at);
-  }
-  // A page file is only ever a plain file: never a device, pipe or socket a name was left as.
-  if (!S_ISREG(status.st_mode)) {
-    discard(fd);
-    errors::raise(errors::access_refused, at);
-  }
-  for (const open_file& other : open_files) {
-    if (other.way == direction::reading && other.fd >= 0 && other.device == status.st_dev &&
-        other.inode == status.st_ino) {
-      discard(fd);
-      errors::raise(errors::in_use, at);
-    }
-  }
-  cut(fd, at);
+  const std::optional<file_names::write_target> target = file_names::to_write(spelling);
+  if (!target) errors::raise(errors::no_such_directory, at);
+  bool created = false;
+  const int fd = open_page(*target, created, at);
 
   open_file f;
   f.file_number = file_number;
   f.way = direction::writing;
   f.fd = fd;
-  f.device = status.st_dev;
-  f.inode = status.st_ino;
+  // A file this opening created is a new plain file, empty, and not the source; only one that
+  // was there already needs looking at, and cutting if it holds anything (a cut costs a flush
+  // at closing on some file systems).
+  if (!created) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+      discard(fd);
+      raise_host(errno, at);
+    }
+    // A page file is only ever a plain file: never a device, pipe or socket a name was left as.
+    if (!S_ISREG(status.st_mode)) {
+      discard(fd);
+      errors::raise(errors::access_refused, at);
+    }
+    for (const open_file& other : open_files) {
+      if (other.way == direction::reading && other.fd >= 0 && other.device == status.st_dev &&
+          other.inode == status.st_ino) {
+        discard(fd);
+        errors::raise(errors::in_use, at);
+      }
+    }
+    if (status.st_size > 0) cut(fd, at);
+    f.device = status.st_dev;
+    f.inode = status.st_ino;
+  }
   add(f, at);
 }
 
@@ -397,7 +429,7 @@ void close_file(int file_number, errors::position at) {
 }
 
 void close_all_files(errors::position at) {
-  file_names::forget_listing();
+  file_names::forget_directory();
   while (!open_files.empty()) {
     const open_file f = open_files.front();
     open_files.pop_front();
@@ -406,7 +438,7 @@ void close_all_files(errors::position at) {
 }
 
 void close_all_quietly() {
-  file_names::forget_listing();
+  file_names::forget_directory();
   for (const open_file& f : open_files)
     if (f.fd >= 0) ::close(f.fd);
   open_files.clear();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -740,6 +741,137 @@ TEST_F(textfile_test, unlisted_directories_still_open_names_as_stored) {
   ASSERT_NE(failed, 100) << "could not become an ordinary user";
   ASSERT_GE(failed, 0);
   EXPECT_EQ(failed, 0) << "case " << (failed > 0 ? cases[failed - 1].what : "");
+}
+
+struct write_lookup_case {
+  const char* what;
+  std::map<std::string, std::string> stored;  // before the first page
+  // Done by someone else between the first page and the second.
+  std::map<std::string, std::string> put_between;
+  std::vector<std::string> removed_between;
+  std::vector<std::pair<std::string, std::string>> moved_between;
+  std::string second;  // the name of the second file written
+  std::map<std::string, std::string> after;
+};
+
+// How a name to be written finds the file that stands for it, while the directory changes
+// under the program: page 1 is written as "one", then the second name as "two".
+TEST_F(textfile_test, names_to_write_find_their_file_whatever_its_case_and_whenever_it_came) {
+  const std::string stale = "a stale page, longer than the new one\r\n";
+  const write_lookup_case cases[] = {
+      {"exact name", {{"PAGE2.TXT", stale}}, {}, {}, {}, "page2.txt",
+       {{"PAGE1.TXT", "one\r\n"}, {"PAGE2.TXT", "two\r\n"}}},
+      {"other letter case", {{"Page2.Txt", stale}}, {}, {}, {}, "page2.txt",
+       {{"PAGE1.TXT", "one\r\n"}, {"Page2.Txt", "two\r\n"}}},
+      {"stale page file in small letters", {{"page1.txt", stale}, {"page2.txt", stale}}, {}, {}, {}, "page2.txt",
+       {{"page1.txt", "one\r\n"}, {"page2.txt", "two\r\n"}}},
+      {"capitals win", {{"page2.txt", stale}, {"PAGE2.TXT", stale}}, {}, {}, {}, "page2.txt",
+       {{"PAGE1.TXT", "one\r\n"}, {"PAGE2.TXT", "two\r\n"}, {"page2.txt", stale}}},
+      {"then the smallest spelling", {{"page2.txt", stale}, {"Page2.txt", stale}}, {}, {}, {}, "page2.txt",
+       {{"PAGE1.TXT", "one\r\n"}, {"Page2.txt", "two\r\n"}, {"page2.txt", stale}}},
+      {"created by someone else between two pages", {}, {{"page2.txt", stale}}, {}, {}, "page2.txt",
+       {{"PAGE1.TXT", "one\r\n"}, {"page2.txt", "two\r\n"}}},
+      {"moved in by someone else between two pages", {{"notes.txt", stale}}, {}, {}, {{"notes.txt", "page2.txt"}},
+       "page2.txt", {{"PAGE1.TXT", "one\r\n"}, {"page2.txt", "two\r\n"}}},
+      {"removed by someone else between two pages", {{"page2.txt", stale}}, {}, {"page2.txt"}, {}, "page2.txt",
+       {{"PAGE1.TXT", "one\r\n"}, {"PAGE2.TXT", "two\r\n"}}},
+      {"moved away by someone else between two pages", {{"page2.txt", stale}}, {}, {}, {{"page2.txt", "old.txt"}},
+       "page2.txt", {{"PAGE1.TXT", "one\r\n"}, {"PAGE2.TXT", "two\r\n"}, {"old.txt", stale}}},
+      {"a name of another shape", {{"Notes.txt", stale}, {"page2.txt", stale}}, {}, {}, {}, "notes.txt",
+       {{"PAGE1.TXT", "one\r\n"}, {"Notes.txt", "two\r\n"}, {"page2.txt", stale}}},
+  };
+  for (const write_lookup_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : c.stored) put(name, bytes);
+    ASSERT_EQ(open_as(way::writing, page, "page1.txt"), 0);
+    textfile::write_text_line(page, "one", at);
+    textfile::close_file(page, at);
+    for (const auto& [name, bytes] : c.put_between) put(name, bytes);
+    for (const std::string& name : c.removed_between) fs::remove(name);
+    for (const auto& [from, to] : c.moved_between) fs::rename(from, to);
+    ASSERT_EQ(open_as(way::writing, page, c.second), 0);
+    textfile::write_text_line(page, "two", at);
+    textfile::close_all_files(at);
+    std::map<std::string, std::string> after;
+    for (const auto& [name, what] : entries_here()) after[name] = contents(name);
+    EXPECT_EQ(after, c.after);
+    for (const auto& [name, what] : after) fs::remove(name);
+  }
+}
+
+struct unlisted_write_case {
+  const char* what;
+  const char* stored;  // before the page is written; "" for none
+  const char* typed;
+  const char* written;  // the file that holds the page afterwards
+};
+
+// A directory that may be written to and entered but not listed: a page file is found as it
+// would be spelt or in capitals, and else created in capitals.
+TEST_F(textfile_test, names_to_write_in_an_unlisted_directory) {
+  fs::permissions(directory, fs::perms::all);
+  fs::create_directory("drop");
+  const unlisted_write_case cases[] = {
+      {"as spelt", "drop/page1.txt", "drop/page1.txt", "drop/page1.txt"},
+      {"in capitals", "drop/PAGE2.TXT", "drop/page2.txt", "drop/PAGE2.TXT"},
+      {"new", "", "drop/page3.txt", "drop/PAGE3.TXT"},
+  };
+  for (const unlisted_write_case& c : cases) {
+    if (*c.stored != '\0') {
+      put(c.stored, "stale, and longer\r\n");
+      fs::permissions(c.stored, fs::perms(0666));
+    }
+  }
+  fs::permissions("drop", geteuid() == 0 ? fs::perms(0733) : fs::perms(0333));
+  const int failed = as_ordinary_user([&cases] {
+    int n = 0;
+    for (const unlisted_write_case& c : cases) {
+      ++n;
+      try {
+        textfile::open_for_writing(page, c.typed, at);
+        textfile::write_text_line(page, "page", at);
+        textfile::close_file(page, at);
+      } catch (const errors::failure&) {
+        return n;
+      }
+    }
+    return 0;
+  });
+  ASSERT_NE(failed, 100) << "could not become an ordinary user";
+  ASSERT_GE(failed, 0);
+  EXPECT_EQ(failed, 0) << "case " << (failed > 0 ? cases[failed - 1].what : "");
+  fs::permissions("drop", fs::perms::all);
+  for (const unlisted_write_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(contents(c.written), "page\r\n");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("drop"), fs::directory_iterator()), 3);
+}
+
+// What a test can see of how a page file was opened: one holding data is emptied in place (a
+// second name for it sees it emptied), an empty one is not cut (a cut marks it modified), and
+// a new one is created empty.
+TEST_F(textfile_test, existing_page_files_are_emptied_in_place_and_only_when_they_hold_data) {
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  put("PAGE1.TXT", "an older page\r\n");
+  fs::create_hard_link("PAGE1.TXT", "SECOND_NAME.TXT");
+  put("PAGE2.TXT", "");
+  fs::last_write_time("PAGE2.TXT", long_ago);
+
+  ASSERT_EQ(open_as(way::writing, page, "page1.txt"), 0);
+  EXPECT_EQ(contents("SECOND_NAME.TXT"), "");
+  textfile::close_file(page, at);
+
+  ASSERT_EQ(open_as(way::writing, page, "page2.txt"), 0);
+  textfile::close_file(page, at);
+  EXPECT_EQ(fs::last_write_time("PAGE2.TXT"), long_ago);
+
+  ASSERT_EQ(open_as(way::writing, page, "page3.txt"), 0);
+  EXPECT_EQ(contents("PAGE3.TXT"), "");
+  textfile::write_text_line(page, "new", at);
+  textfile::close_file(page, at);
+  EXPECT_EQ(contents("PAGE3.TXT"), "new\r\n");
+  EXPECT_EQ(entries_here().size(), 4U);
 }
 
 }  // namespace
