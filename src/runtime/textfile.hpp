@@ -38,7 +38,9 @@ void open_standard_input(int file_number, errors::position at);
 std::uint64_t bytes_taken(int file_number);
 std::optional<std::uint64_t> size_of(int file_number);
 
-// Opens an existing file and cuts it to length 0, or creates a missing one.
+// Opens an existing file and empties it (cut only when it holds anything), or creates a missing
+// one. Only a plain file is written: a name that is a link, a pipe, a device, a socket or a
+// directory fails with 75 before anything changes.
 void open_for_writing(int file_number, std::string_view name, errors::position at);
 
 // Reads the next line into `line`, without its line end, reusing the text's storage.
