@@ -46,6 +46,9 @@ std::optional<std::string> on_disk(std::string_view spelling, first try_first = 
 // otherwise than in capitals and of the same shape as the name (digits aside), so that what is
 // kept does not grow with the pages written nor with the files the directory holds. A look-up
 // for a name of the same shape in the same directory then costs one read of what changed.
+// Where no watch can be had (no handle left for it, a directory that cannot be read) the
+// directory is read afresh for every name. A network file system tells only of the changes
+// made from this machine.
 struct write_target {
   std::string path;
   std::string other_spelling;
