@@ -267,6 +267,35 @@ void close_handle(const open_file& f, errors::position at) {
   if (f.fd >= 0 && ::close(f.fd) != 0 && errno != EINTR) raise_host(errno, at);
 }
 
+// Makes an opened handle the file to read under `file_number` and reads its first block; the
+// handle is closed again if that fails.
+void take_for_reading(int file_number, int fd, errors::position at) {
+  open_file f;
+  f.file_number = file_number;
+  f.way = direction::reading;
+  f.fd = fd;
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    discard(fd);
+    raise_host(errno, at);
+  }
+  // Refused here rather than at the first read, so a directory fails where it was named.
+  if (S_ISDIR(status.st_mode)) {
+    discard(fd);
+    errors::raise(errors::access_refused, at);
+  }
+  // Kept so that a page file that is this very file is refused.
+  f.device = status.st_dev;
+  f.inode = status.st_ino;
+  try {
+    fill(f, at);
+  } catch (...) {
+    discard(fd);
+    throw;
+  }
+  add(f, at);
+}
+
 }  // namespace
 
 void open_for_reading(int file_number, std::string_view name, errors::position at, spelling how) {
@@ -284,29 +313,7 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
     raise_host(errno, at);
   }
 
-  open_file f;
-  f.file_number = file_number;
-  f.way = direction::reading;
-  f.fd = fd;
-  struct stat status {};
-  if (fstat(fd, &status) != 0) {
-    discard(fd);
-    raise_host(errno, at);
-  }
-  // Refused here rather than at the first read, so a directory fails where it was named.
-  if (S_ISDIR(status.st_mode)) {
-    discard(fd);
-    errors::raise(errors::access_refused, at);
-  }
-  f.device = status.st_dev;
-  f.inode = status.st_ino;
-  try {
-    fill(f, at);
-  } catch (...) {
-    discard(fd);
-    throw;
-  }
-  add(f, at);
+  take_for_reading(file_number, fd, at);
 }
 
 void open_for_writing(int file_number, std::string_view name, errors::position at) {
@@ -449,29 +456,7 @@ void open_standard_input(int file_number, errors::position at) {
   // A handle of its own, so that closing the source leaves standard input as it was.
   const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
   if (fd < 0) raise_host(errno, at);
-  open_file f;
-  f.file_number = file_number;
-  f.way = direction::reading;
-  f.fd = fd;
-  struct stat status {};
-  if (fstat(fd, &status) != 0) {
-    discard(fd);
-    raise_host(errno, at);
-  }
-  if (S_ISDIR(status.st_mode)) {
-    discard(fd);
-    errors::raise(errors::access_refused, at);
-  }
-  // Kept so that a page file that is this very file is refused as for a named source.
-  f.device = status.st_dev;
-  f.inode = status.st_ino;
-  try {
-    fill(f, at);
-  } catch (...) {
-    discard(fd);
-    throw;
-  }
-  add(f, at);
+  take_for_reading(file_number, fd, at);
 }
 
 std::uint64_t bytes_taken(int file_number) {
