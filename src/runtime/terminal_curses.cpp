@@ -337,13 +337,11 @@ std::string open() {
     return "the terminal cannot be opened for drawing";
   }
   // The terminal's description is read here, once; what the program needs of it is checked
-  // before anything is drawn. Where newterm cannot read it, it leaves behind the screen it had
-  // begun: made beforehand with new_prescr, that one is known and freed.
-  SCREEN* const begun = new_prescr();
+  // before anything is drawn. (Where newterm cannot read it, curses keeps the screen it had
+  // begun to the end of the process; the program ends at once then, so that is let be.)
   host.session = newterm(nullptr, host.tty_file, host.tty_file);
   if (host.session == nullptr) {
     const std::string why = reason_description_unread(name);
-    std::free(begun);
     give_up_tty();
     return why;
   }
