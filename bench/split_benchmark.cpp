@@ -1,62 +1,56 @@
 // Splits generated sources with the real program on an 80x25 pseudo-terminal, answering its
 // dialogue as a user would, and times the split itself: from the last answer to the summary on
-// the screen. The program's own peak resident size comes from wait4.
+// the screen. The peak resident size is the program's own VmHWM, read while it waits at its
+// summary.
+//
+// Beside the program runs a least-work program (least_work_split.cpp): the same page files by
+// the same rules with nothing but the reads, writes, opens and closes they need. Each case of
+// that kind runs the two back to back, program first, in several pairs, so that both meet the
+// same load on a shared machine, and reports the median of the pairs' ratios. The least-work
+// program is timed over its whole run, its exec and exit included; the empty-source case shows
+// what that adds.
 //
 // SPLIT_BENCHMARK_WRAPPER, when set, is put in front of the program's command line, split at
-// blanks: for example "strace -f -c -o /tmp/split.strace" counts the program's system calls.
+// blanks: for example "strace -f -c -o /tmp/split.strace" counts the program's system calls
+// (the peak resident size is then the wrapper's). SPLIT_BENCHMARK_PAIRS sets the number of
+// pairs (or runs) of every case that has several. --benchmark_filter picks cases.
 
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench_files.hpp"
+#include "runs.hpp"
+
 namespace split_bench {
 namespace {
 
 namespace fs = std::filesystem;
-using steady = std::chrono::steady_clock;
+using bench_files::source_file;
 
 constexpr int source_lines = 32767;  // the most the program's 16-bit line counter allows
-constexpr int lines_per_page = 75;   // the dialogue's default, taken with Enter
+// At one line per page N lines make N + 1 pages, and the page counter would overflow past page
+// 32767: 32766 lines give the most pages a split can write.
+constexpr int one_per_page_lines = 32766;
+constexpr int default_lines_per_page = 75;  // the dialogue's default, taken with Enter
 constexpr std::size_t short_line = 72;
 constexpr std::size_t longest_line = 32750;
 constexpr std::size_t small_source_bytes = 10 * 1024;
+constexpr int crowd_size = 100000;
 constexpr std::uintmax_t least_free_for_large = std::uintmax_t{5} << 30;
-constexpr auto patience = std::chrono::minutes(20);
-constexpr int split_runs = 10;
 
-struct source_file {
-  std::string name;  // in capitals: the program folds typed names to capitals
-  int lines = 0;
-  std::size_t line_chars = 0;
-};
-
-struct run_result {
-  std::string failure;  // empty when the run went as a user's would
-  double split_seconds = 0;
-  std::size_t screen_bytes = 0;  // what the program sent to the terminal during the split
-  double cpu_seconds = 0;        // the program's user and system time, dialogue included
-  long peak_rss_kb = 0;
-};
+int runs_per_case = 10;
+int one_per_page_pairs = 5;  // about 4 s a pair: a shorter run of the whole benchmark
 
 struct case_figures {
   bool measured = false;
@@ -67,204 +61,72 @@ struct case_figures {
   long peak_rss_kb = 0;
 };
 
+// Two ways of doing the same split, run back to back: `first`, then `second`.
+struct pair_figures {
+  bool measured = false;
+  int pairs = 0;
+  double first_median = 0;
+  double second_median = 0;
+  double ratio = 0;  // the median of first / second over the pairs
+  double lowest = 0;
+  double highest = 0;
+  long peak_rss_kb = 0;  // the program's, where it ran the dialogue
+  std::string skipped;
+};
+
 struct figures {
   case_figures view_off;
   case_figures view_on;
   double on_vs_off = 0;  // the median over back-to-back pairs of splits
   double on_vs_off_lowest = 0;
   double on_vs_off_highest = 0;
+  case_figures ten_lines;
   case_figures small_source;
   case_figures large_source;
   std::string large_skipped;
+  pair_figures by_default;
+  pair_figures one_per_page;
+  pair_figures crowded;
+  pair_figures pages_exist;
+  pair_figures scripted;
+  double least_work_start = 0;  // the median whole run of the least-work program on an empty source
 };
 
 fs::path work_dir;
+fs::path plain_dir;    // the sources and their pages
+fs::path crowded_dir;  // a source among many unrelated files
+fs::path check_dir;    // the least-work program's pages, to compare
 figures measured;
-
-int pages_for(int lines) { return lines < lines_per_page ? 1 : 2 + (lines - lines_per_page) / (lines_per_page - 1); }
-
-// Printable text that changes from line to line and never holds the screen mark "pages.".
-void write_source(const source_file& source) {
-  static constexpr std::string_view words = "the quick brown fox jumps over the lazy dog while five boxing wizards ";
-  std::ofstream out(work_dir / source.name, std::ios::binary | std::ios::trunc);
-  std::string line(source.line_chars + 2, ' ');
-  line[source.line_chars] = '\r';
-  line[source.line_chars + 1] = '\n';
-  for (int n = 1; n <= source.lines; ++n) {
-    char head[16];
-    std::snprintf(head, sizeof head, "%05d ", n);
-    auto at = static_cast<std::size_t>(n) % words.size();
-    for (std::size_t i = 0; i < source.line_chars; ++i)
-      line[i] = i < 6 ? head[i] : words[at++ % words.size()];
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-  }
-  if (!out) throw std::runtime_error("cannot write " + (work_dir / source.name).string());
-}
-
-void remove_pages() {
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(work_dir, ignored))
-    if (entry.path().filename().string().starts_with("PAGE")) fs::remove(entry.path(), ignored);
-}
-
-std::string page_name(int page) { return "PAGE" + std::to_string(page) + ".TXT"; }
-
-// The end of what the program showed, with escapes made visible, for a failure message.
-std::string shown_tail(std::string_view output) {
-  std::string tail;
-  for (char c : output.substr(output.size() > 300 ? output.size() - 300 : 0)) {
-    if (c == '\033')
-      tail += "\\e";
-    else if (static_cast<unsigned char>(c) < 32)
-      tail += ' ';
-    else
-      tail += c;
-  }
-  return tail;
-}
-
-std::vector<std::string> program_command() {
-  std::vector<std::string> command;
-  if (const char* wrapper = std::getenv("SPLIT_BENCHMARK_WRAPPER")) {
-    std::istringstream words(wrapper);
-    for (std::string word; words >> word;) command.push_back(word);
-  }
-  command.emplace_back(SHEAFWORK_PROGRAM);
-  return command;
-}
-
-struct step {
-  std::string_view wait_for;  // a single word or mark: curses may move the cursor between words
-  std::string reply;
-};
-
-// One run of the program from start to exit. The master side is drained all the time, or the
-// program would block on a full terminal.
-run_result split_once(const source_file& source, bool view, std::string_view max_chars_answer) {
-  run_result result;
-  remove_pages();
-
-  const std::vector<step> dialogue = {
-      {"continue", "\r"},                     // the title screen's pause
-      {"paginated", source.name + "\r"},      // the source's name
-      {"[n/Y]", view ? "y" : "n"},            // viewing
-      {"[75]", "\r"},                         // lines per page: the default
-      {"[72]", std::string(max_chars_answer) + "\r"},
-      {"pages.", "\r"},                       // the summary's pause
-  };
-  constexpr std::size_t split_starts = 4;  // timing starts with this step's reply
-  constexpr std::size_t split_ends = 5;    // and ends when this step's mark is shown
-
-  const auto command = program_command();
-  std::vector<char*> argv;
-  for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) {
-    result.failure = std::string("forkpty: ") + std::strerror(errno);
-    return result;
-  }
-  if (child == 0) {
-    if (chdir(work_dir.c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_CTYPE");
-    unsetenv("NO_COLOR");
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-
-  std::string seen;  // output not yet matched against the step waited for
-  std::size_t next = 0;
-  steady::time_point split_start{};
-  const auto give_up_at = steady::now() + patience;
-  std::vector<char> buffer(1 << 16);
-  bool program_gone = false;
-  while (!program_gone) {
-    pollfd wait{master, POLLIN, 0};
-    const int ready = poll(&wait, 1, 200);
-    if (ready < 0 && errno != EINTR) {
-      result.failure = std::string("poll: ") + std::strerror(errno);
-      break;
-    }
-    if (steady::now() > give_up_at) {
-      result.failure = "no progress while waiting for \"" + std::string(dialogue[std::min(next, dialogue.size() - 1)].wait_for) + "\"";
-      break;
-    }
-    if (ready <= 0) continue;
-    const ssize_t got = read(master, buffer.data(), buffer.size());
-    if (got <= 0) {  // EIO once the program has closed its side
-      program_gone = true;
-      break;
-    }
-    seen.append(buffer.data(), static_cast<std::size_t>(got));
-    if (next == split_ends) result.screen_bytes += static_cast<std::size_t>(got);
-    while (next < dialogue.size()) {
-      const auto at = seen.find(dialogue[next].wait_for);
-      if (at == std::string::npos) break;
-      const auto now = steady::now();
-      if (next == split_ends) result.split_seconds = std::chrono::duration<double>(now - split_start).count();
-      seen.erase(0, at + dialogue[next].wait_for.size());
-      const auto& reply = dialogue[next].reply;
-      if (write(master, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) {
-        result.failure = "cannot type on the terminal";
-        break;
-      }
-      if (next == split_starts) split_start = steady::now();
-      ++next;
-    }
-    if (!result.failure.empty()) break;
-    if (next < dialogue.size() && seen.find("too long") != std::string::npos) {
-      result.failure = "the program showed a long-line notice";
-      break;
-    }
-    // Keep enough to find a mark cut in two by the reads, and enough to show on a failure.
-    if (seen.size() > (1 << 16)) seen.erase(0, seen.size() - 4096);
-  }
-
-  if (!program_gone) kill(child, SIGKILL);
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) < 0 && result.failure.empty())
-    result.failure = std::string("wait4: ") + std::strerror(errno);
-  close(master);
-  result.peak_rss_kb = usage.ru_maxrss;
-  const auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  result.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-
-  if (result.failure.empty() && next < dialogue.size())
-    result.failure = "the program ended while waiting for \"" + std::string(dialogue[next].wait_for) + "\"";
-  if (result.failure.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-    result.failure = "the program ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-  const int pages = pages_for(source.lines);
-  if (result.failure.empty() && (!fs::exists(work_dir / page_name(pages)) || fs::exists(work_dir / page_name(pages + 1))))
-    result.failure = "the program did not write " + std::to_string(pages) + " pages";
-  if (!result.failure.empty()) result.failure += "; last shown: " + shown_tail(seen);
-  remove_pages();
-  return result;
-}
-
-const source_file& seventy_two_char_source() {
-  static const source_file source = [] {
-    source_file made{"LINES72.TXT", source_lines, short_line};
-    write_source(made);
-    return made;
-  }();
-  return source;
-}
+std::string scripted_missing;  // why the program cannot be run scripted, if it cannot
 
 double median_of(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Each source is written once, the first time a case asks for it.
+const source_file& made_once(const fs::path& directory, const source_file& source) {
+  static std::deque<std::pair<fs::path, source_file>> made;  // keeps what it gave out where it is
+  for (const auto& [where, what] : made)
+    if (where == directory && what.name == source.name) return what;
+  bench_files::write_source(directory, source);
+  made.emplace_back(directory, source);
+  return made.back().second;
+}
+
+const source_file& seventy_two_char_source() {
+  return made_once(plain_dir, {"LINES72.TXT", source_lines, short_line});
+}
+
+// One dialogue split of a fresh directory, its pages checked and removed.
+runs::result dialogue_split(const source_file& source, bool view, std::string_view max_chars_answer) {
+  const int pages = bench_files::pages_for(source.lines, default_lines_per_page);
+  bench_files::remove_pages(plain_dir, pages);
+  auto run = runs::dialogue(plain_dir, source.name, {view, "", std::string(max_chars_answer)});
+  if (run.failure.empty()) run.failure = bench_files::check_pages(plain_dir, pages);
+  bench_files::remove_pages(plain_dir, pages);
+  return run;
 }
 
 // Runs the split for every iteration and puts its figures in the report and in `into`. With
@@ -280,22 +142,22 @@ void measure(benchmark::State& state, const source_file& source, bool view, std:
   for (auto _ : state) {
     double off_seconds = 0;
     if (pair_ratios != nullptr) {
-      const auto off = split_once(source, false, max_chars_answer);
+      const auto off = dialogue_split(source, false, max_chars_answer);
       if (!off.failure.empty()) {
         state.SkipWithError(off.failure.c_str());
         return;
       }
-      off_seconds = off.split_seconds;
+      off_seconds = off.seconds;
     }
-    const auto run = split_once(source, view, max_chars_answer);
+    const auto run = dialogue_split(source, view, max_chars_answer);
     if (!run.failure.empty()) {
       state.SkipWithError(run.failure.c_str());
       return;
     }
-    state.SetIterationTime(run.split_seconds);
-    seconds += run.split_seconds;
-    each.push_back(run.split_seconds);
-    if (pair_ratios != nullptr) pair_ratios->push_back(run.split_seconds / off_seconds);
+    state.SetIterationTime(run.seconds);
+    seconds += run.seconds;
+    each.push_back(run.seconds);
+    if (pair_ratios != nullptr) pair_ratios->push_back(run.seconds / off_seconds);
     screen_bytes += static_cast<double>(run.screen_bytes);
     cpu_seconds += run.cpu_seconds;
     peak = std::max(peak, run.peak_rss_kb);
@@ -323,14 +185,13 @@ void split_view_on(benchmark::State& state) {
   state.counters["on_vs_off"] = measured.on_vs_off;
 }
 
+void peak_rss_ten_lines(benchmark::State& state) {
+  measure(state, made_once(plain_dir, {"TEN.TXT", 10, short_line}), false, "", measured.ten_lines);
+}
+
 void peak_rss_small_source(benchmark::State& state) {
-  static const source_file source = [] {
-    const auto lines = static_cast<int>(small_source_bytes / (short_line + 2));
-    source_file made{"SMALL.TXT", lines, short_line};
-    write_source(made);
-    return made;
-  }();
-  measure(state, source, false, "", measured.small_source);
+  const auto lines = static_cast<int>(small_source_bytes / (short_line + 2));
+  measure(state, made_once(plain_dir, {"SMALL.TXT", lines, short_line}), false, "", measured.small_source);
 }
 
 void peak_rss_large_source(benchmark::State& state) {
@@ -346,19 +207,158 @@ void peak_rss_large_source(benchmark::State& state) {
   }
   std::fprintf(stderr, "writing a source of %ju bytes in %s\n", bytes, work_dir.c_str());
   try {
-    write_source(source);
+    bench_files::write_source(plain_dir, source);
     // Lines of 32750 characters: a maximum of 32767 keeps the long-line notices away.
     measure(state, source, false, "32767", measured.large_source);
   } catch (const std::exception& failed) {
     state.SkipWithError(failed.what());
   }
   std::error_code ignored;
-  fs::remove(work_dir / source.name, ignored);
+  fs::remove(plain_dir / source.name, ignored);
+}
+
+// How a side of a pair splits the case's source.
+enum class runner { dialogue, scripted, least_work };
+
+struct split_case {
+  fs::path directory;
+  source_file source;
+  int lines_per_page = default_lines_per_page;
+  bool pages_exist = false;  // every split meets the page files of the one before
+};
+
+runs::result split_by(runner way, const split_case& c) {
+  switch (way) {
+    case runner::dialogue: {
+      const std::string lines = c.lines_per_page == default_lines_per_page ? "" : std::to_string(c.lines_per_page);
+      return runs::dialogue(c.directory, c.source.name, {false, lines, ""});
+    }
+    case runner::scripted: {
+      auto run = runs::scripted(c.directory, c.source.name);
+      const std::string summary = "There now are " + std::to_string(bench_files::pages_for(c.source.lines, c.lines_per_page)) + " pages.";
+      if (run.failure.empty() && runs::scripted_output().find(summary) == std::string::npos)
+        run.failure = "the scripted run did not print \"" + summary + "\"";
+      return run;
+    }
+    case runner::least_work:
+      return runs::least_work(c.directory, c.source.name, c.lines_per_page);
+  }
+  return {};
+}
+
+// One untimed split by `way`, its pages compared byte for byte with the least-work program's,
+// so that both sides of a pair are known to do the same work. It leaves its pages behind.
+std::string same_pages_as_least_work(runner way, const split_case& c) {
+  const int pages = bench_files::pages_for(c.source.lines, c.lines_per_page);
+  bench_files::remove_pages(c.directory, pages);
+  const auto run = split_by(way, c);
+  if (!run.failure.empty()) return run.failure;
+  std::error_code ignored;
+  fs::remove_all(check_dir, ignored);
+  fs::create_directories(check_dir);
+  const auto least = runs::least_work(check_dir, c.directory / c.source.name, c.lines_per_page);
+  if (!least.failure.empty()) return least.failure;
+  auto wrong = bench_files::compare_pages(c.directory, check_dir, pages);
+  fs::remove_all(check_dir, ignored);
+  return wrong;
+}
+
+void measure_pair(benchmark::State& state, const split_case& c, runner first, runner second, pair_figures& into) {
+  const int pages = bench_files::pages_for(c.source.lines, c.lines_per_page);
+  if (auto wrong = same_pages_as_least_work(first, c); !wrong.empty()) {
+    state.SkipWithError(wrong.c_str());
+    return;
+  }
+  std::vector<double> first_seconds, second_seconds, ratios;
+  long peak = 0;
+  const auto one = [&](runner way) {
+    if (!c.pages_exist) bench_files::remove_pages(c.directory, pages);
+    auto run = split_by(way, c);
+    if (run.failure.empty()) run.failure = bench_files::check_pages(c.directory, pages);
+    return run;
+  };
+  for (auto _ : state) {
+    const auto a = one(first);
+    const auto b = a.failure.empty() ? one(second) : runs::result{};
+    if (!a.failure.empty() || !b.failure.empty()) {
+      state.SkipWithError((a.failure.empty() ? b.failure : a.failure).c_str());
+      bench_files::remove_pages(c.directory, pages);
+      return;
+    }
+    state.SetIterationTime(a.seconds);
+    first_seconds.push_back(a.seconds);
+    second_seconds.push_back(b.seconds);
+    ratios.push_back(a.seconds / b.seconds);
+    peak = std::max({peak, a.peak_rss_kb, b.peak_rss_kb});
+  }
+  bench_files::remove_pages(c.directory, pages);
+  into = {true,
+          static_cast<int>(ratios.size()),
+          median_of(first_seconds),
+          median_of(second_seconds),
+          median_of(ratios),
+          *std::min_element(ratios.begin(), ratios.end()),
+          *std::max_element(ratios.begin(), ratios.end()),
+          peak,
+          {}};
+  state.counters["other_ms"] = into.second_median * 1e3;
+  state.counters["ratio"] = into.ratio;
+  if (peak > 0) state.counters["peak_rss_kb"] = static_cast<double>(peak);
+}
+
+void default_against_least_work(benchmark::State& state) {
+  measure_pair(state, {plain_dir, seventy_two_char_source()}, runner::dialogue, runner::least_work, measured.by_default);
+}
+
+void one_per_page_against_least_work(benchmark::State& state) {
+  const auto& source = made_once(plain_dir, {"PERPAGE.TXT", one_per_page_lines, short_line});
+  measure_pair(state, {plain_dir, source, 1}, runner::dialogue, runner::least_work, measured.one_per_page);
+}
+
+void crowded_against_least_work(benchmark::State& state) {
+  static const bool crowded = [] {
+    std::fprintf(stderr, "creating %d files in %s\n", crowd_size, crowded_dir.c_str());
+    bench_files::crowd(crowded_dir, crowd_size);
+    return true;
+  }();
+  (void)crowded;
+  const auto& source = made_once(crowded_dir, {"LINES72.TXT", source_lines, short_line});
+  measure_pair(state, {crowded_dir, source}, runner::dialogue, runner::least_work, measured.crowded);
+}
+
+void pages_exist_against_least_work(benchmark::State& state) {
+  measure_pair(state, {plain_dir, seventy_two_char_source(), default_lines_per_page, true}, runner::dialogue,
+               runner::least_work, measured.pages_exist);
+}
+
+void scripted_against_dialogue(benchmark::State& state) {
+  if (!scripted_missing.empty()) {
+    measured.scripted.skipped = scripted_missing;
+    state.SkipWithError(scripted_missing.c_str());
+    return;
+  }
+  measure_pair(state, {plain_dir, seventy_two_char_source()}, runner::scripted, runner::dialogue, measured.scripted);
+}
+
+void least_work_start_and_exit(benchmark::State& state) {
+  const auto& source = made_once(plain_dir, {"EMPTY.TXT", 0, short_line});
+  std::vector<double> each;
+  for (auto _ : state) {
+    const auto run = runs::least_work(plain_dir, source.name, default_lines_per_page);
+    if (!run.failure.empty()) {
+      state.SkipWithError(run.failure.c_str());
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    each.push_back(run.seconds);
+  }
+  bench_files::remove_pages(plain_dir, 1);
+  measured.least_work_start = median_of(each);
 }
 
 void print_summary() {
   std::printf("\nSplit of %d lines of %zu characters, %d lines per page, on an 80x25 pseudo-terminal\n", source_lines,
-              short_line, lines_per_page);
+              short_line, default_lines_per_page);
   std::printf("(timed from the last answer of the dialogue to the summary on the screen):\n");
   const auto speed = [](const char* label, const case_figures& f) {
     if (f.measured)
@@ -372,26 +372,78 @@ void print_summary() {
   speed("viewing on:", measured.view_on);
   if (measured.view_on.measured) {
     std::printf("  viewing on takes %.2f times as long as viewing off (median of %d back-to-back pairs, %.2f to %.2f)\n",
-                measured.on_vs_off, split_runs, measured.on_vs_off_lowest, measured.on_vs_off_highest);
+                measured.on_vs_off, runs_per_case, measured.on_vs_off_lowest, measured.on_vs_off_highest);
     std::printf("  at most 1.25 wanted: %s\n", measured.on_vs_off <= 1.25 ? "holds" : "DOES NOT HOLD");
   }
 
-  std::printf("Peak resident size of the program:\n");
-  const auto rss = [](const char* label, const case_figures& f) {
-    if (f.measured)
-      std::printf("  %-44s %7ld kB\n", label, f.peak_rss_kb);
-    else
-      std::printf("  %-44s not measured\n", label);
+  const auto holds = [](bool yes) { return yes ? "holds" : "DOES NOT HOLD"; };
+  std::printf("\nThe program against the least-work program (program first, back to back; the least-work\n");
+  std::printf("program timed over its whole run, exec and exit included):\n");
+  std::printf("  %-46s %9s %11s %6s %13s %9s\n", "work", "program", "least work", "ratio", "(range)", "peak RSS");
+  const auto pair_line = [](const char* label, const pair_figures& f, double goal) {
+    if (!f.measured) {
+      std::printf("  %-46s not measured\n", label);
+      return;
+    }
+    std::printf("  %-46s %7.3f s %9.3f s %6.2f %6.2f-%-6.2f %6ld kB  (%d pairs", label, f.first_median,
+                f.second_median, f.ratio, f.lowest, f.highest, f.peak_rss_kb, f.pairs);
+    if (goal > 0) std::printf("; at most %.2f wanted: %s", goal, f.ratio <= goal ? "holds" : "DOES NOT HOLD");
+    std::printf(")\n");
   };
-  rss("10 KB source:", measured.small_source);
-  rss("32767 lines of 72 characters (2.4 MB):", measured.view_off);
-  rss("32767 lines of 32750 characters (1 GB):", measured.large_source);
-  if (!measured.large_skipped.empty()) std::printf("  (1 GB source %s)\n", measured.large_skipped.c_str());
-  if (measured.small_source.measured && measured.large_source.measured) {
-    const long spread = std::abs(measured.large_source.peak_rss_kb - measured.small_source.peak_rss_kb);
-    std::printf("  10 KB against 1 GB: %ld kB apart (at most 1024 kB wanted: %s)\n", spread,
-                spread <= 1024 ? "holds" : "DOES NOT HOLD");
+  pair_line("32767 lines, 75 per page (443 pages)", measured.by_default, 1.10);
+  pair_line("32766 lines, one per page (32767 pages)", measured.one_per_page, 1.25);
+  pair_line("the same 443 pages among 100 000 files", measured.crowded, 1.15);
+  pair_line("the same 443 pages over existing ones", measured.pages_exist, 0);
+  if (measured.least_work_start > 0)
+    std::printf("  the least-work program's start and exit alone (an empty source): %.2f ms\n",
+                measured.least_work_start * 1e3);
+
+  std::printf("\nA scripted split (sheafwork LINES72.TXT, no terminal, timed over its whole run) against the\n");
+  std::printf("dialogue with viewing off (scripted first, back to back):\n");
+  if (measured.scripted.measured)
+    std::printf("  scripted %.3f s, dialogue %.3f s: %.2f times (%.2f to %.2f over %d pairs; at most 1 wanted: %s)\n",
+                measured.scripted.first_median, measured.scripted.second_median, measured.scripted.ratio,
+                measured.scripted.lowest, measured.scripted.highest, measured.scripted.pairs,
+                holds(measured.scripted.ratio <= 1.0));
+  else
+    std::printf("  not measured%s%s\n", measured.scripted.skipped.empty() ? "" : ": ",
+                measured.scripted.skipped.c_str());
+
+  std::printf("\nPeak resident size of the program (VmHWM while it waits at its summary):\n");
+  struct peak {
+    const char* label;
+    long kb;
+  };
+  const std::vector<peak> peaks = {
+      {"10 lines:", measured.ten_lines.peak_rss_kb},
+      {"10 KB source:", measured.small_source.peak_rss_kb},
+      {"32767 lines of 72 characters (2.4 MB):", std::max(measured.view_off.peak_rss_kb, measured.by_default.peak_rss_kb)},
+      {"32767 lines of 32750 characters (1 GB):", measured.large_source.peak_rss_kb},
+      {"one line per page (32767 pages):", measured.one_per_page.peak_rss_kb},
+      {"among 100 000 files:", measured.crowded.peak_rss_kb},
+      {"over existing pages:", measured.pages_exist.peak_rss_kb},
+  };
+  long highest = 0;
+  for (const auto& p : peaks) {
+    if (p.kb > 0)
+      std::printf("  %-44s %7ld kB\n", p.label, p.kb);
+    else
+      std::printf("  %-44s not measured\n", p.label);
+    highest = std::max(highest, p.kb);
   }
+  if (!measured.large_skipped.empty()) std::printf("  (1 GB source %s)\n", measured.large_skipped.c_str());
+  if (measured.ten_lines.measured) {
+    const long spread = highest - measured.ten_lines.peak_rss_kb;
+    std::printf("  the highest is %ld kB above the 10-line split (at most 1024 kB wanted: %s)\n", spread,
+                holds(spread <= 1024));
+  }
+}
+
+int pairs_from_environment() {
+  const char* text = std::getenv("SPLIT_BENCHMARK_PAIRS");
+  if (text == nullptr) return 0;
+  const long n = std::strtol(text, nullptr, 10);
+  return n >= 1 && n <= 1000 ? static_cast<int>(n) : 0;
 }
 
 }  // namespace
@@ -405,15 +457,29 @@ int main(int argc, char** argv) {
     return 1;
   }
   work_dir = pattern;
+  plain_dir = work_dir / "plain";
+  crowded_dir = work_dir / "crowded";
+  check_dir = work_dir / "check";
+  runs::scratch = work_dir / "scratch";
+  fs::create_directories(plain_dir);
+  fs::create_directories(runs::scratch);
+  if (const int pairs = pairs_from_environment(); pairs > 0) runs_per_case = one_per_page_pairs = pairs;
+  runs::scripted_supported(scripted_missing);
 
-  benchmark::RegisterBenchmark("split_72_chars/view_off", split_view_off)
-      ->UseManualTime()->Iterations(split_runs)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("split_72_chars/view_on", split_view_on)
-      ->UseManualTime()->Iterations(split_runs)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("peak_rss/10KB_source", peak_rss_small_source)
-      ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("peak_rss/1GB_source", peak_rss_large_source)
-      ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  const auto timed = [](const char* name, void (*body)(benchmark::State&), int iterations) {
+    benchmark::RegisterBenchmark(name, body)->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
+  };
+  timed("split_72_chars/view_off", split_view_off, runs_per_case);
+  timed("split_72_chars/view_on", split_view_on, runs_per_case);
+  timed("against_least_work/default", default_against_least_work, runs_per_case);
+  timed("against_least_work/one_line_per_page", one_per_page_against_least_work, one_per_page_pairs);
+  timed("against_least_work/100000_files", crowded_against_least_work, runs_per_case);
+  timed("against_least_work/pages_exist", pages_exist_against_least_work, runs_per_case);
+  timed("against_least_work/least_work_start", least_work_start_and_exit, runs_per_case);
+  timed("scripted/against_dialogue", scripted_against_dialogue, runs_per_case);
+  timed("peak_rss/10_lines", peak_rss_ten_lines, 1);
+  timed("peak_rss/10KB_source", peak_rss_small_source, 1);
+  timed("peak_rss/1GB_source", peak_rss_large_source, 1);
 
   benchmark::Initialize(&argc, argv);
   int status = 0;
