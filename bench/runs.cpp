@@ -245,6 +245,12 @@ result scripted(const fs::path& directory, const std::string& source_name) {
 
 std::string scripted_output() { return contents(scratch / "scripted.txt"); }
 
+result start_and_exit() {
+  auto command = program_command();
+  command.emplace_back("--version");
+  return run_without_terminal(scratch, command, scratch / "version.txt");
+}
+
 bool scripted_supported(std::string& why_not) {
   const fs::path help = scratch / "help.txt";
   const auto got = run_without_terminal(scratch, {SHEAFWORK_PROGRAM, "--help"}, help);

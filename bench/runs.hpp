@@ -33,6 +33,9 @@ result dialogue(const std::filesystem::path& directory, const std::string& sourc
 // The program given the source on its command line, with no terminal at all.
 result scripted(const std::filesystem::path& directory, const std::string& source_name);
 
+// The program's start and exit alone: `sheafwork --version`.
+result start_and_exit();
+
 // Whether the program has a scripted run: its --help offers --lines. Else `why_not` says so.
 bool scripted_supported(std::string& why_not);
 

@@ -90,6 +90,7 @@ struct figures {
   pair_figures pages_exist;
   pair_figures scripted;
   double least_work_start = 0;  // the median whole run of the least-work program on an empty source
+  double program_start = 0;     // the median whole run of sheafwork --version
 };
 
 fs::path work_dir;
@@ -340,20 +341,31 @@ void scripted_against_dialogue(benchmark::State& state) {
   measure_pair(state, {plain_dir, seventy_two_char_source()}, runner::scripted, runner::dialogue, measured.scripted);
 }
 
-void least_work_start_and_exit(benchmark::State& state) {
-  const auto& source = made_once(plain_dir, {"EMPTY.TXT", 0, short_line});
+// The median time of `run`, a start and exit with next to no work between them.
+template <typename run_once>
+double median_start(benchmark::State& state, run_once run) {
   std::vector<double> each;
   for (auto _ : state) {
-    const auto run = runs::least_work(plain_dir, source.name, default_lines_per_page);
-    if (!run.failure.empty()) {
-      state.SkipWithError(run.failure.c_str());
-      return;
+    const runs::result got = run();
+    if (!got.failure.empty()) {
+      state.SkipWithError(got.failure.c_str());
+      return 0;
     }
-    state.SetIterationTime(run.seconds);
-    each.push_back(run.seconds);
+    state.SetIterationTime(got.seconds);
+    each.push_back(got.seconds);
   }
+  return median_of(each);
+}
+
+void least_work_start_and_exit(benchmark::State& state) {
+  const auto& source = made_once(plain_dir, {"EMPTY.TXT", 0, short_line});
+  measured.least_work_start =
+      median_start(state, [&] { return runs::least_work(plain_dir, source.name, default_lines_per_page); });
   bench_files::remove_pages(plain_dir, 1);
-  measured.least_work_start = median_of(each);
+}
+
+void program_start_and_exit(benchmark::State& state) {
+  measured.program_start = median_start(state, [] { return runs::start_and_exit(); });
 }
 
 void print_summary() {
@@ -405,7 +417,12 @@ void print_summary() {
                 measured.scripted.first_median, measured.scripted.second_median, measured.scripted.ratio,
                 measured.scripted.lowest, measured.scripted.highest, measured.scripted.pairs,
                 holds(measured.scripted.ratio <= 1.0));
-  else
+  if (measured.scripted.measured && measured.program_start > 0)
+    std::printf("  the program's start and exit alone (sheafwork --version): %.2f ms; taken off the scripted median,\n"
+                "  %.2f times the dialogue's\n",
+                measured.program_start * 1e3,
+                (measured.scripted.first_median - measured.program_start) / measured.scripted.second_median);
+  if (!measured.scripted.measured)
     std::printf("  not measured%s%s\n", measured.scripted.skipped.empty() ? "" : ": ",
                 measured.scripted.skipped.c_str());
 
@@ -477,6 +494,7 @@ int main(int argc, char** argv) {
   timed("against_least_work/pages_exist", pages_exist_against_least_work, runs_per_case);
   timed("against_least_work/least_work_start", least_work_start_and_exit, runs_per_case);
   timed("scripted/against_dialogue", scripted_against_dialogue, runs_per_case);
+  timed("scripted/start_and_exit", program_start_and_exit, runs_per_case);
   timed("peak_rss/10_lines", peak_rss_ten_lines, 1);
   timed("peak_rss/10KB_source", peak_rss_small_source, 1);
   timed("peak_rss/1GB_source", peak_rss_large_source, 1);
