@@ -55,21 +55,27 @@ bool fill(source& s) {
 
 bool at_end(source& s) { return !fill(s) || s.block[s.next] == end_of_data; }
 
+// Takes the bytes up to the line end a run at a time, not one by one.
 void read_line(source& s, std::string& line) {
   line.clear();
   while (fill(s)) {
-    const char c = s.block[s.next];
-    if (c == end_of_data) return;
-    ++s.next;
-    if (c == carriage_return) {
-      if (s.next < s.valid) {
-        if (s.block[s.next] == line_feed) ++s.next;
-      } else {
-        s.line_feed_may_follow = true;
-      }
-      return;
+    const char* start = s.block + s.next;
+    const std::size_t left = s.valid - s.next;
+    const void* mark = std::memchr(start, end_of_data, left);
+    const char* end = mark != nullptr ? static_cast<const char*>(mark) : start + left;
+    const void* cr = std::memchr(start, carriage_return, static_cast<std::size_t>(end - start));
+    const char* stop = cr != nullptr ? static_cast<const char*>(cr) : end;
+    line.append(start, static_cast<std::size_t>(stop - start));
+    s.next += static_cast<std::size_t>(stop - start);
+    if (stop == start + left) continue;
+    if (*stop == end_of_data) return;
+    ++s.next;  // the CR
+    if (s.next < s.valid) {
+      if (s.block[s.next] == line_feed) ++s.next;
+    } else {
+      s.line_feed_may_follow = true;
     }
-    line += c;
+    return;
   }
 }
 
