@@ -49,7 +49,7 @@ constexpr std::size_t small_source_bytes = 10 * 1024;
 constexpr int crowd_size = 100000;
 constexpr std::uintmax_t least_free_for_large = std::uintmax_t{5} << 30;
 
-int runs_per_case = 10;
+int runs_per_case = 20;  // a shared machine sways single splits by a third either way
 int one_per_page_pairs = 5;  // about 4 s a pair: a shorter run of the whole benchmark
 
 struct case_figures {
@@ -72,6 +72,8 @@ struct pair_figures {
   double highest = 0;
   long peak_rss_kb = 0;  // the program's, where it ran the dialogue
   std::string skipped;
+  std::vector<double> first_each;
+  std::vector<double> second_each;
 };
 
 struct figures {
@@ -301,7 +303,9 @@ void measure_pair(benchmark::State& state, const split_case& c, runner first, ru
           *std::min_element(ratios.begin(), ratios.end()),
           *std::max_element(ratios.begin(), ratios.end()),
           peak,
-          {}};
+          {},
+          first_seconds,
+          second_seconds};
   state.counters["other_ms"] = into.second_median * 1e3;
   state.counters["ratio"] = into.ratio;
   if (peak > 0) state.counters["peak_rss_kb"] = static_cast<double>(peak);
@@ -417,11 +421,14 @@ void print_summary() {
                 measured.scripted.first_median, measured.scripted.second_median, measured.scripted.ratio,
                 measured.scripted.lowest, measured.scripted.highest, measured.scripted.pairs,
                 holds(measured.scripted.ratio <= 1.0));
-  if (measured.scripted.measured && measured.program_start > 0)
-    std::printf("  the program's start and exit alone (sheafwork --version): %.2f ms; taken off the scripted median,\n"
-                "  %.2f times the dialogue's\n",
-                measured.program_start * 1e3,
-                (measured.scripted.first_median - measured.program_start) / measured.scripted.second_median);
+  if (measured.scripted.measured && measured.program_start > 0) {
+    std::vector<double> without_start;
+    for (std::size_t i = 0; i < measured.scripted.first_each.size(); ++i)
+      without_start.push_back((measured.scripted.first_each[i] - measured.program_start) / measured.scripted.second_each[i]);
+    std::printf("  the program's start and exit alone (sheafwork --version): %.2f ms; with that taken off each\n"
+                "  scripted split, %.2f times the dialogue (the median of the pairs)\n",
+                measured.program_start * 1e3, median_of(without_start));
+  }
   if (!measured.scripted.measured)
     std::printf("  not measured%s%s\n", measured.scripted.skipped.empty() ? "" : ": ",
                 measured.scripted.skipped.c_str());
@@ -493,8 +500,8 @@ int main(int argc, char** argv) {
   timed("against_least_work/100000_files", crowded_against_least_work, runs_per_case);
   timed("against_least_work/pages_exist", pages_exist_against_least_work, runs_per_case);
   timed("against_least_work/least_work_start", least_work_start_and_exit, runs_per_case);
-  timed("scripted/against_dialogue", scripted_against_dialogue, runs_per_case);
   timed("scripted/start_and_exit", program_start_and_exit, runs_per_case);
+  timed("scripted/against_dialogue", scripted_against_dialogue, runs_per_case);
   timed("peak_rss/10_lines", peak_rss_ten_lines, 1);
   timed("peak_rss/10KB_source", peak_rss_small_source, 1);
   timed("peak_rss/1GB_source", peak_rss_large_source, 1);
