@@ -50,7 +50,7 @@ constexpr int crowd_size = 100000;
 constexpr std::uintmax_t least_free_for_large = std::uintmax_t{5} << 30;
 
 int runs_per_case = 20;  // a shared machine sways single splits by a third either way
-int one_per_page_pairs = 5;  // about 4 s a pair: a shorter run of the whole benchmark
+int one_per_page_pairs = 5;  // each pair writes and removes 65534 page files
 
 struct case_figures {
   bool measured = false;
@@ -321,12 +321,20 @@ void one_per_page_against_least_work(benchmark::State& state) {
 }
 
 void crowded_against_least_work(benchmark::State& state) {
-  static const bool crowded = [] {
+  // Made once and kept for every pair: making it takes longer than the pairs.
+  static const std::string crowd_failure = [] {
     std::fprintf(stderr, "creating %d files in %s\n", crowd_size, crowded_dir.c_str());
-    bench_files::crowd(crowded_dir, crowd_size);
-    return true;
+    try {
+      bench_files::crowd(crowded_dir, crowd_size);
+    } catch (const std::exception& failed) {
+      return std::string(failed.what());
+    }
+    return std::string();
   }();
-  (void)crowded;
+  if (!crowd_failure.empty()) {
+    state.SkipWithError(crowd_failure.c_str());
+    return;
+  }
   const auto& source = made_once(crowded_dir, {"LINES72.TXT", source_lines, short_line});
   measure_pair(state, {crowded_dir, source}, runner::dialogue, runner::least_work, measured.crowded);
 }
