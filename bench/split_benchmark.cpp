@@ -321,7 +321,7 @@ void one_per_page_against_least_work(benchmark::State& state) {
 }
 
 void crowded_against_least_work(benchmark::State& state) {
-  // Made once and kept for every pair: making it takes longer than the pairs.
+  // Made once: every pair meets the same directory.
   static const std::string crowd_failure = [] {
     std::fprintf(stderr, "creating %d files in %s\n", crowd_size, crowded_dir.c_str());
     try {
