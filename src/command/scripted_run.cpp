@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 #include "dialogue/program_values.hpp"
 #include "pagination/run_kind.hpp"
@@ -46,9 +45,6 @@ bool open_source(const std::string& file) {
 
 int run(const command_line::settings& given) {
   run_kind::current = run_kind::kind::scripted;
-  // A reader that goes away (a closed pipe after --view) makes the write fail with EPIPE,
-  // told as a failure like any other, instead of ending the program unseen.
-  std::signal(SIGPIPE, SIG_IGN);
   keep_standard_numbers_taken();
   textfile::lone_line_feed_ends_line = given.unix_text;
 
