@@ -20,7 +20,12 @@ constexpr long_option long_options[] = {
     {"lf", option::lf, false},      {"help", option::help, false},  {"version", option::version, false},
 };
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) {
+  std::string in_quotes;
+  in_quotes.reserve(text.size() + 2);
+  in_quotes.append(1, '\'').append(text).append(1, '\'');
+  return in_quotes;
+}
 
 // The long option a name stands for: its own, or the one whose name it is the start of.
 // Gives nothing and sets the reason when none or several fit.
@@ -35,7 +40,7 @@ std::optional<long_option> long_option_named(std::string_view name, std::string&
     reason = "unrecognized option " + quoted("--" + std::string(name));
   } else {
     reason = "option " + quoted("--" + std::string(name)) + " is ambiguous; possibilities:";
-    for (const long_option& o : fitting) reason += " " + quoted("--" + std::string(o.name));
+    for (const long_option& o : fitting) reason.append(" ").append(quoted("--" + std::string(o.name)));
   }
   return std::nullopt;
 }

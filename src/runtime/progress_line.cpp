@@ -74,7 +74,10 @@ bool showing() { return shown != 0; }
 
 void erase() {
   if (shown == 0) return;
-  put("\r" + std::string(shown, ' ') + "\r");
+  // Back to the line's start, blanks over what it showed, and back again.
+  std::string wipe(shown + 2, ' ');
+  wipe.front() = wipe.back() = '\r';
+  put(wipe);
   shown = 0;
 }
 
