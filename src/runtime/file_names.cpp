@@ -101,11 +101,28 @@ bool watching_stopped = false;
 constexpr std::uint32_t changes =
     IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
+// Whether `entry` can stand for a name of `shape`: spelt otherwise than in capitals and of that
+// shape once in capitals. A directory of many files is read entry by entry through this, so it
+// looks at each only as far as the first character that rules it out and copies nothing.
+bool may_stand_for(const char* entry, std::string_view shape) {
+  bool lower_case = false;
+  std::size_t at = 0;
+  for (std::size_t k = 0; entry[k] != '\0'; ++k) {
+    const char c = entry[k];
+    const bool digit = c >= '0' && c <= '9';
+    if (digit && k > 0 && entry[k - 1] >= '0' && entry[k - 1] <= '9') continue;
+    if (at == shape.size() || (digit ? '#' : upper(c)) != shape[at]) return false;
+    lower_case = lower_case || (c >= 'a' && c <= 'z');
+    ++at;
+  }
+  return lower_case && at == shape.size();
+}
+
 void note_entry(const char* entry, bool present) {
-  std::string in_capitals = capitals(entry);
   // An entry spelt in capitals is found by the creation itself; one of another shape serves no
   // name that will be asked for.
-  if (in_capitals == entry || shape_of(in_capitals) != kept.shape) return;
+  if (!may_stand_for(entry, kept.shape)) return;
+  std::string in_capitals = capitals(entry);
   if (present)
     kept.other_spellings.emplace(std::move(in_capitals), entry);
   else
