@@ -2,11 +2,16 @@
 // source read in 128-byte blocks, one writev per line (the text and its CR LF), one open and one
 // close per page file, nothing buffered, no terminal, no look-up of names and no guards.
 //
-//   least_work_split SOURCE LINES_PER_PAGE
+//   least_work_split SOURCE LINES_PER_PAGE [--look-up]
 //
 // writes PAGE1.TXT, PAGE2.TXT, ... in the current directory, byte for byte as the program does.
+// With --look-up it also does the least that finding a page file of another spelling asks for,
+// and nothing with what it finds: the directory watched (inotify) and read once, before the
+// first page, and the watch read once before each page.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -86,7 +91,25 @@ void write_line(int fd, const std::string& text) {
   if (writev(fd, parts, 2) != whole) fail("writev");
 }
 
+int watch = -1;  // the watch on the directory, with --look-up
+
+void look_up_setup() {
+  watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch < 0 || inotify_add_watch(watch, ".", IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM |
+                                                     IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0)
+    fail("inotify");
+  DIR* entries = opendir(".");
+  if (entries == nullptr) fail("opendir");
+  while (readdir(entries) != nullptr) {
+  }
+  closedir(entries);
+}
+
 int open_page(int page) {
+  if (watch >= 0) {
+    alignas(inotify_event) char told[4096];
+    if (read(watch, told, sizeof told) < 0 && errno != EAGAIN) fail("read of the watch");
+  }
   const std::string name = "PAGE" + std::to_string(page) + ".TXT";
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) fail(name.c_str());
@@ -102,8 +125,9 @@ void close_page(int fd) {
 
 int main(int argc, char** argv) {
   using namespace least_work;
-  if (argc != 3) {
-    std::fputs("usage: least_work_split SOURCE LINES_PER_PAGE\n", stderr);
+  const bool look_up = argc == 4 && std::strcmp(argv[3], "--look-up") == 0;
+  if (argc != 3 && !look_up) {
+    std::fputs("usage: least_work_split SOURCE LINES_PER_PAGE [--look-up]\n", stderr);
     return 2;
   }
   const long lines_per_page = std::strtol(argv[2], nullptr, 10);
@@ -116,6 +140,7 @@ int main(int argc, char** argv) {
   std::string line;
   int page = 1;
   long on_page = 0;
+  if (look_up) look_up_setup();
   int fd = open_page(page);
   while (!at_end(s)) {
     read_line(s, line);

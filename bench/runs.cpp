@@ -265,9 +265,10 @@ bool scripted_supported(std::string& why_not) {
   return true;
 }
 
-result least_work(const fs::path& directory, const fs::path& source, int lines_per_page) {
-  return run_without_terminal(directory, {LEAST_WORK_PROGRAM, source.string(), std::to_string(lines_per_page)},
-                              scratch / "least_work.txt");
+result least_work(const fs::path& directory, const fs::path& source, int lines_per_page, bool look_up) {
+  std::vector<std::string> command = {LEAST_WORK_PROGRAM, source.string(), std::to_string(lines_per_page)};
+  if (look_up) command.emplace_back("--look-up");
+  return run_without_terminal(directory, command, scratch / "least_work.txt");
 }
 
 }  // namespace runs

@@ -8,7 +8,8 @@
 // that kind runs the two back to back, program first, in several pairs, so that both meet the
 // same load on a shared machine, and reports the median of the pairs' ratios. The least-work
 // program is timed over its whole run, its exec and exit included; the empty-source case shows
-// what that adds.
+// what that adds. A second yardstick adds the least that the look-up of a page file of another
+// spelling needs: the directory watched and read once, and the watch read at every page.
 //
 // SPLIT_BENCHMARK_WRAPPER, when set, is put in front of the program's command line, split at
 // blanks: for example "strace -f -c -o /tmp/split.strace" counts the program's system calls
@@ -90,6 +91,8 @@ struct figures {
   pair_figures one_per_page;
   pair_figures crowded;
   pair_figures pages_exist;
+  pair_figures by_default_look_up;
+  pair_figures crowded_look_up;
   pair_figures scripted;
   double least_work_start = 0;  // the median whole run of the least-work program on an empty source
   double program_start = 0;     // the median whole run of sheafwork --version
@@ -221,7 +224,9 @@ void peak_rss_large_source(benchmark::State& state) {
 }
 
 // How a side of a pair splits the case's source.
-enum class runner { dialogue, scripted, least_work };
+// least_look_up: the least work with the look-up that finding a page file of another spelling
+// asks for (the directory watched and read once, the watch read at every page).
+enum class runner { dialogue, scripted, least_work, least_look_up };
 
 struct split_case {
   fs::path directory;
@@ -245,6 +250,8 @@ runs::result split_by(runner way, const split_case& c) {
     }
     case runner::least_work:
       return runs::least_work(c.directory, c.source.name, c.lines_per_page);
+    case runner::least_look_up:
+      return runs::least_work(c.directory, c.source.name, c.lines_per_page, true);
   }
   return {};
 }
@@ -320,8 +327,9 @@ void one_per_page_against_least_work(benchmark::State& state) {
   measure_pair(state, {plain_dir, source, 1}, runner::dialogue, runner::least_work, measured.one_per_page);
 }
 
-void crowded_against_least_work(benchmark::State& state) {
-  // Made once: every pair meets the same directory.
+// The crowded directory and its source, made once: every pair meets the same directory. Empty
+// when they cannot be made, with why in `failure`.
+const source_file* crowded_source(std::string& failure) {
   static const std::string crowd_failure = [] {
     std::fprintf(stderr, "creating %d files in %s\n", crowd_size, crowded_dir.c_str());
     try {
@@ -331,12 +339,32 @@ void crowded_against_least_work(benchmark::State& state) {
     }
     return std::string();
   }();
-  if (!crowd_failure.empty()) {
-    state.SkipWithError(crowd_failure.c_str());
+  failure = crowd_failure;
+  if (!failure.empty()) return nullptr;
+  return &made_once(crowded_dir, {"LINES72.TXT", source_lines, short_line});
+}
+
+void crowded_against(benchmark::State& state, runner other, pair_figures& into) {
+  std::string failure;
+  const source_file* source = crowded_source(failure);
+  if (source == nullptr) {
+    state.SkipWithError(failure.c_str());
     return;
   }
-  const auto& source = made_once(crowded_dir, {"LINES72.TXT", source_lines, short_line});
-  measure_pair(state, {crowded_dir, source}, runner::dialogue, runner::least_work, measured.crowded);
+  measure_pair(state, {crowded_dir, *source}, runner::dialogue, other, into);
+}
+
+void crowded_against_least_work(benchmark::State& state) {
+  crowded_against(state, runner::least_work, measured.crowded);
+}
+
+void default_against_least_look_up(benchmark::State& state) {
+  measure_pair(state, {plain_dir, seventy_two_char_source()}, runner::dialogue, runner::least_look_up,
+               measured.by_default_look_up);
+}
+
+void crowded_against_least_look_up(benchmark::State& state) {
+  crowded_against(state, runner::least_look_up, measured.crowded_look_up);
 }
 
 void pages_exist_against_least_work(benchmark::State& state) {
@@ -421,6 +449,10 @@ void print_summary() {
   if (measured.least_work_start > 0)
     std::printf("  the least-work program's start and exit alone (an empty source): %.2f ms\n",
                 measured.least_work_start * 1e3);
+  std::printf("\nThe program against the least work with the look-up that finding a page file of another\n");
+  std::printf("spelling asks for (the directory watched and read once, the watch read at every page):\n");
+  pair_line("32767 lines, 75 per page (443 pages)", measured.by_default_look_up, 0);
+  pair_line("the same 443 pages among 100 000 files", measured.crowded_look_up, 0);
 
   std::printf("\nA scripted split (sheafwork LINES72.TXT, no terminal, timed over its whole run) against the\n");
   std::printf("dialogue with viewing off (scripted first, back to back):\n");
@@ -507,6 +539,8 @@ int main(int argc, char** argv) {
   timed("against_least_work/one_line_per_page", one_per_page_against_least_work, one_per_page_pairs);
   timed("against_least_work/100000_files", crowded_against_least_work, runs_per_case);
   timed("against_least_work/pages_exist", pages_exist_against_least_work, runs_per_case);
+  timed("against_least_look_up/default", default_against_least_look_up, runs_per_case);
+  timed("against_least_look_up/100000_files", crowded_against_least_look_up, runs_per_case);
   timed("against_least_work/least_work_start", least_work_start_and_exit, runs_per_case);
   timed("scripted/start_and_exit", program_start_and_exit, runs_per_case);
   timed("scripted/against_dialogue", scripted_against_dialogue, runs_per_case);
