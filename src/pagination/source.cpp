@@ -13,6 +13,7 @@
 #include "runtime/textfile.hpp"
 
 namespace source {
+
 bool open_source() {
   try {
     textfile::open_for_reading(flow::source_file, flow::program.source_name, errors::position::open_source);
