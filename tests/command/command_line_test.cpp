@@ -130,6 +130,7 @@ const parse_case cases[] = {
     {"width_negative_refused", {"-w", "-100", "a"}, usage(bad_width("-100"))},
     {"width_over_16_bits", {"--width=40000", "a"}, usage(bad_width("40000"))},
     {"two_files", {"a", "b"}, usage("extra operand 'b'")},
+    {"extra_operand_with_control_bytes_escaped", {"a", "\x1B]0;PWNED\a.txt"}, usage("extra operand '\\e]0;PWNED\\a.txt'")},
     {"lines_without_a_file", {"-l", "3"}, usage("option '-l' is for a split of a FILE named on the command line")},
     {"view_without_a_file", {"-u", "--view"},
      usage("option '--view' is for a split of a FILE named on the command line")},
