@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <utility>
 
 #include "runtime/codepage.hpp"
+#include "runtime/file_errors.hpp"
 
 namespace file_names {
 namespace {
@@ -51,17 +53,40 @@ bool matches(const char* entry, const std::string& in_capitals) {
   return k == in_capitals.size();
 }
 
+struct directory_closer {
+  void operator()(DIR* entries) const { closedir(entries); }
+};
+using directory_handle = std::unique_ptr<DIR, directory_closer>;
+
+// The directory opened for listing; empty when it may not be listed (EACCES), as a directory
+// that may be entered but not read. Any other failure (no handle left, no memory) raises its
+// error: taken for a directory holding nothing, it would have a page written beside the file
+// that stands for it.
+directory_handle listing(const std::string& directory, errors::position at) {
+  directory_handle entries(opendir(as_directory(directory)));
+  if (entries == nullptr && errno != EACCES) errors::raise(file_errors::error_number(errno), at);
+  return entries;
+}
+
+// The next entry, or nullptr at the end; a listing that fails part way raises its error.
+const dirent* next_entry(DIR* entries, errors::position at) {
+  errno = 0;
+  const dirent* entry = readdir(entries);
+  if (entry == nullptr && errno != 0) errors::raise(file_errors::error_number(errno), at);
+  return entry;
+}
+
 // The smallest entry of `directory` ("" for the current one, else ending in '/') that
 // matches `part` (in capitals) without regard to case: "" if none does, nothing if the
-// directory cannot be listed. Read as it is listed; nothing of it is kept.
-std::optional<std::string> matching_entry(const std::string& directory, const std::string& part) {
-  DIR* entries = opendir(as_directory(directory));
+// directory may not be listed. Read as it is listed; nothing of it is kept.
+std::optional<std::string> matching_entry(const std::string& directory, const std::string& part,
+                                          errors::position at) {
+  const directory_handle entries = listing(directory, at);
   if (entries == nullptr) return std::nullopt;
   std::string best;
-  while (const dirent* entry = readdir(entries))
+  while (const dirent* entry = next_entry(entries.get(), at))
     if (matches(entry->d_name, part) && (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
       best = entry->d_name;
-  closedir(entries);
   return best;
 }
 
@@ -176,18 +201,17 @@ void take_changes(bool apply) {
   }
 }
 
-bool read_entries() {
+bool read_entries(errors::position at) {
   kept.other_spellings.clear();
-  DIR* entries = opendir(as_directory(kept.directory));
+  const directory_handle entries = listing(kept.directory, at);
   if (entries == nullptr) return false;
-  while (const dirent* entry = readdir(entries)) note_entry(entry->d_name, true);
-  closedir(entries);
+  while (const dirent* entry = next_entry(entries.get(), at)) note_entry(entry->d_name, true);
   return true;
 }
 
 // Brings what is kept of `directory` up to date for names of `shape`; false when the
-// directory cannot be listed. While it is watched this costs one read of what changed.
-bool keep_up(const std::string& directory, const std::string& shape) {
+// directory may not be listed. While it is watched this costs one read of what changed.
+bool keep_up(const std::string& directory, const std::string& shape, errors::position at) {
   if (kept.read && kept.watch >= 0 && kept.directory == directory && kept.shape == shape) {
     take_changes(true);
     if (kept.read) return true;
@@ -197,7 +221,9 @@ bool keep_up(const std::string& directory, const std::string& shape) {
   // Watched before it is read, so that nothing changed while it is read goes unseen; what was
   // told before then, the reading sees for itself.
   if (kept.watch >= 0) take_changes(false);
-  kept.read = read_entries();
+  // Not trusted until read through: a listing that fails part way leaves it unread.
+  kept.read = false;
+  kept.read = read_entries(at);
   return kept.read;
 }
 
@@ -231,7 +257,7 @@ std::string capitals(std::string_view spelling) {
   return result;
 }
 
-std::optional<std::string> on_disk(std::string_view spelling, first try_first) {
+std::optional<std::string> on_disk(std::string_view spelling, errors::position at, first try_first) {
   const std::string name = capitals(spelling);
   std::string path;
   std::size_t start = 0;
@@ -259,7 +285,7 @@ std::optional<std::string> on_disk(std::string_view spelling, first try_first) {
         // The way is blocked (no search right, a file where a directory should be): the
         // opening itself meets the same obstacle and reports it as what it is.
         return path + std::string(try_first == first::capitals ? name.substr(start) : spelling.substr(start));
-      } else if (const std::optional<std::string> entry = matching_entry(path, part); entry && !entry->empty()) {
+      } else if (const std::optional<std::string> entry = matching_entry(path, part, at); entry && !entry->empty()) {
         path += *entry;
       } else if (!entry && secondary != primary && exists(path + secondary)) {
         // A directory that may be entered but not read still opens a name spelt as stored.
@@ -277,13 +303,13 @@ std::optional<std::string> on_disk(std::string_view spelling, first try_first) {
   }
 }
 
-std::optional<write_target> to_write(std::string_view spelling) {
+std::optional<write_target> to_write(std::string_view spelling, errors::position at) {
   const std::string name = capitals(spelling);
   const std::size_t slash = name.rfind('/');
   const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
   std::string directory;
   if (slash != std::string::npos) {
-    std::optional<std::string> found = on_disk(spelling.substr(0, start));
+    std::optional<std::string> found = on_disk(spelling.substr(0, start), at);
     if (!found) return std::nullopt;
     directory = std::move(*found);
   }
@@ -291,7 +317,7 @@ std::optional<write_target> to_write(std::string_view spelling) {
   write_target target{directory + part, {}};
   if (part.empty() || part == "." || part == "..") return target;
 
-  if (keep_up(directory, shape_of(part))) {
+  if (keep_up(directory, shape_of(part), at)) {
     const auto other = kept.other_spellings.lower_bound({part, std::string()});
     if (other != kept.other_spellings.end() && other->first == part) target.other_spelling = directory + other->second;
   } else if (const std::string_view as_spelt = spelling.substr(start); as_spelt != part) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/failure.hpp"
+
 // How a typed name reaches the file system. A name is typed as screen codes and handed over
 // in capitals, yet the disk underneath stores other encodings and tells case apart; so the
 // codes are spelt as the host spells the characters they show, and each part of a path is
@@ -21,23 +23,26 @@ std::string capitals(std::string_view spelling);
 // The path on disk for a spelling, looked up afresh. Each '/'-separated part is matched
 // ignoring ASCII case: an entry spelt as the part in capitals wins; otherwise, of the entries
 // that match, the smallest in byte order (strcmp), so the choice never depends on the order a
-// directory lists them in. Where a directory cannot be listed, the part is tried in capitals
-// and then as spelt. A last part that matches nothing is given in capitals. "." and ".." stay
+// directory lists them in. Where a directory may be entered but not listed (EACCES), the part
+// is tried in capitals and then as spelt; a listing that fails for any other reason raises its
+// error with `at`. A last part that matches nothing is given in capitals. "." and ".." stay
 // as they are; a leading '/' starts from the root.
 // Empty when a directory on the way matches nothing.
 //
 // A name given as the file system's own (on the command line) is looked up as it stands
 // instead: an entry spelt exactly so wins, then the smallest that matches ignoring case, and
-// where a directory cannot be listed the part is tried in capitals after; a last part that
+// where a directory may not be listed the part is tried in capitals after; a last part that
 // matches nothing stays as given.
 enum class first { capitals, as_spelt };
-std::optional<std::string> on_disk(std::string_view spelling, first try_first = first::capitals);
+std::optional<std::string> on_disk(std::string_view spelling, errors::position at,
+                                   first try_first = first::capitals);
 
 // Where a file to be written goes: `path` is the name in capitals in its directory as found
 // on disk, to be created there unless it exists; `other_spelling`, when not empty, is a file
 // that stands for it if no file is spelt as `path`: the smallest entry of the directory that
-// matches without regard to case, or, where the directory cannot be listed, the name as spelt.
-// Empty when a directory on the way matches nothing.
+// matches without regard to case, or, where the directory may not be listed, the name as
+// spelt. Empty when a directory on the way matches nothing; a listing that fails otherwise
+// raises its error with `at`.
 //
 // Finding that no entry matches means reading the whole directory, and a split writing
 // thousands of pages must not read it once for every page. So the directory is read once and
@@ -53,7 +58,7 @@ struct write_target {
   std::string path;
   std::string other_spelling;
 };
-std::optional<write_target> to_write(std::string_view spelling);
+std::optional<write_target> to_write(std::string_view spelling, errors::position at);
 
 // Stops watching for good (to free a handle when no more files can be opened): every later
 // look-up to write reads its directory afresh. False when no handle was held.

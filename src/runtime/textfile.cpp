@@ -108,7 +108,7 @@ std::string checked_name(int file_number, std::string_view given, errors::positi
   const std::size_t slash = spelling.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : spelling.substr(0, slash);
   std::optional<std::string> path;
-  if (directory.find('\0') == std::string::npos) path = file_names::on_disk(directory);
+  if (directory.find('\0') == std::string::npos) path = file_names::on_disk(directory, at);
   errors::raise(path && is_directory(*path) ? errors::no_such_file : errors::no_such_directory, at);
 }
 
@@ -178,6 +178,18 @@ constexpr int page_flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLO
   if ((code == ELOOP || code == ENXIO) && lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
     errors::raise(errors::access_refused, at);
   raise_host(code, at);
+}
+
+// In a sticky directory (such as /tmp) anyone may leave a file under a page's name: one of
+// another user, unless the directory is its owner's, or another name (a hard link) of a file
+// that lives elsewhere would take this run's text. The kernel's own guard for such files
+// holds only for an opening that may create one, and only where it is switched on; this one
+// always holds.
+bool planted_in_shared_directory(const std::string& directory, const struct stat& page) {
+  struct stat holder {};
+  if (stat(directory.c_str(), &holder) != 0) return true;
+  if ((holder.st_mode & S_ISVTX) == 0) return false;
+  return page.st_nlink > 1 || (page.st_uid != geteuid() && page.st_uid != holder.st_uid);
 }
 
 // Opens the page file for writing; `created` tells whether this opening made it, new and
@@ -305,11 +317,14 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
   if (host_name.find('\0') != std::string::npos) raise_no_such_name(host_name, at);
 
   const file_names::first try_first = how == spelling::typed ? file_names::first::capitals : file_names::first::as_spelt;
-  const std::optional<std::string> path = file_names::on_disk(host_name, try_first);
+  const std::optional<std::string> path = file_names::on_disk(host_name, at, try_first);
   if (!path) errors::raise(errors::no_such_directory, at);
   const int fd = open_waiting_out_signals(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) {
     if (errno == ENOENT) errors::raise(is_directory(parent_of(*path)) ? errors::no_such_file : errors::no_such_directory, at);
+    // A typed name may grow past what the file system takes for one part (a code above 127 is
+    // up to three bytes on disk): no file has such a name, so it is missing like any other.
+    if (errno == ENAMETOOLONG && how == spelling::typed) raise_no_such_name(host_name, at);
     raise_host(errno, at);
   }
 
@@ -323,7 +338,7 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
   // No file can be created under a name holding code 0.
   if (spelling.find('\0') != std::string::npos) errors::raise(errors::bad_name, at);
 
-  const std::optional<file_names::write_target> target = file_names::to_write(spelling);
+  const std::optional<file_names::write_target> target = file_names::to_write(spelling, at);
   if (!target) errors::raise(errors::no_such_directory, at);
   bool created = false;
   const int fd = open_page(*target, created, at);
@@ -342,7 +357,7 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
       raise_host(errno, at);
     }
     // A page file is only ever a plain file: never a device, pipe or socket a name was left as.
-    if (!S_ISREG(status.st_mode)) {
+    if (!S_ISREG(status.st_mode) || planted_in_shared_directory(parent_of(target->path), status)) {
       discard(fd);
       errors::raise(errors::access_refused, at);
     }

@@ -1,5 +1,7 @@
 #include "runtime/textfile.hpp"
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -38,6 +40,30 @@ extern "C" int ftruncate(int fd, off_t length) noexcept {
     return -1;
   }
   return static_cast<int>(syscall(SYS_ftruncate, fd, length));
+}
+
+// A listing to fail: the error an opendir gives, or one a readdir gives after `entries_first`
+// entries, as with no handle left, no memory or a failing disk. 0: the listings go through.
+int opendir_failure = 0;
+int readdir_failure = 0;
+int entries_first = 0;
+
+extern "C" DIR* opendir(const char* name) {
+  static const auto real = reinterpret_cast<DIR* (*)(const char*)>(dlsym(RTLD_NEXT, "opendir"));
+  if (opendir_failure != 0) {
+    errno = opendir_failure;
+    return nullptr;
+  }
+  return real(name);
+}
+
+extern "C" dirent* readdir(DIR* entries) {
+  static const auto real = reinterpret_cast<dirent* (*)(DIR*)>(dlsym(RTLD_NEXT, "readdir"));
+  if (readdir_failure != 0 && entries_first-- <= 0) {
+    errno = readdir_failure;
+    return nullptr;
+  }
+  return real(entries);
 }
 
 namespace {
@@ -700,6 +726,43 @@ int as_ordinary_user(Call call) {
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+struct failed_listing_case {
+  const char* what;
+  int opendir_error;
+  int readdir_error;
+  int error_number;
+};
+
+// Only a directory that may not be listed is looked in by the name alone. Taking one whose
+// listing failed for a directory of no other spelling would have a page written beside the
+// file that stands for it, or a source that is there told missing.
+TEST_F(textfile_test, a_listing_that_fails_stops_the_opening) {
+  const failed_listing_case cases[] = {
+      {"no handle left to list it", EMFILE, 0, 67},
+      {"none left on the system", ENFILE, 0, 67},
+      {"no memory to list it", ENOMEM, 0, 7},
+      {"a failing disk part way", 0, EIO, 72},
+  };
+  put("Page1.txt", "stale\r\n");
+  put("Notes.txt", "notes\r\n");
+  for (const failed_listing_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const way w : {way::writing, way::reading}) {
+      opendir_failure = c.opendir_error;
+      readdir_failure = c.readdir_error;
+      entries_first = 1;
+      const int failed = w == way::writing ? open_as(w, page, "page1.txt") : open_as(w, source, "notes.txt");
+      opendir_failure = readdir_failure = 0;
+      EXPECT_EQ(failed, c.error_number) << (w == way::writing ? "writing" : "reading");
+      textfile::close_all_files(at);
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, what] : entries_here()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Notes.txt", "Page1.txt"}));
+    EXPECT_EQ(contents("Page1.txt"), "stale\r\n");
+  }
 }
 
 struct unlisted_case {
