@@ -3,6 +3,8 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "runtime/signals.hpp"
+
 namespace interrupt {
 namespace {
 
@@ -12,21 +14,11 @@ extern "C" void on_signal(int signal) {
   if (arrived == 0) arrived = signal;
 }
 
-void handle(std::initializer_list<int> signals, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a read that blocks (a terminal, a pipe, a serial line) returns EINTR, and
-  // the caller looks at the flag.
-  action.sa_flags = 0;
-  for (int signal : signals) sigaction(signal, &action, nullptr);
-}
-
 }  // namespace
 
 void install() {
-  handle({SIGINT, SIGQUIT, SIGTERM, SIGHUP}, on_signal);
-  handle({SIGPIPE, SIGXFSZ}, SIG_IGN);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) signals::set(signal, on_signal);
+  for (int signal : {SIGPIPE, SIGXFSZ}) signals::set(signal, SIG_IGN);
 }
 
 void check() {

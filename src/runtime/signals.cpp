@@ -1,0 +1,17 @@
+#include "runtime/signals.hpp"
+
+#include <csignal>
+
+namespace signals {
+
+void set(int signal, handler what) {
+  struct sigaction action {};
+  action.sa_handler = what;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
+}
+
+void set_default(int signal) { set(signal, SIG_DFL); }
+
+}  // namespace signals

@@ -1,0 +1,17 @@
+#pragma once
+
+// Setting up how the program meets a signal: every handler the program puts in place goes
+// through here, so that each is set up the same way.
+namespace signals {
+
+using handler = void (*)(int);
+
+// Puts the handler (or SIG_IGN) in place for the signal, whatever it was before. No
+// SA_RESTART: a read that blocks (a terminal, a pipe, a serial line) returns EINTR, so that
+// the caller can look at what the handler noted. The signal is blocked while its handler runs.
+void set(int signal, handler what);
+
+// Puts the signal's default action back. Async-signal-safe.
+void set_default(int signal);
+
+}  // namespace signals
