@@ -17,7 +17,7 @@ extern "C" void on_signal(int signal) {
 }  // namespace
 
 void install() {
-  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) signals::set(signal, on_signal);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) signals::set_unless_ignored(signal, on_signal);
   for (int signal : {SIGPIPE, SIGXFSZ}) signals::set(signal, SIG_IGN);
 }
 

@@ -12,6 +12,13 @@ void set(int signal, handler what) {
   sigaction(signal, &action, nullptr);
 }
 
+void set_unless_ignored(int signal, handler what) {
+  struct sigaction found {};
+  if (sigaction(signal, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN)
+    return;
+  set(signal, what);
+}
+
 void set_default(int signal) { set(signal, SIG_DFL); }
 
 }  // namespace signals

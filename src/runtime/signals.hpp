@@ -11,6 +11,11 @@ using handler = void (*)(int);
 // the caller can look at what the handler noted. The signal is blocked while its handler runs.
 void set(int signal, handler what);
 
+// As set, unless the signal was ignored when the program started (under nohup, or in a job
+// started with & from a script, where SIGINT and SIGQUIT are ignored): then it stays ignored,
+// as whoever started the program asked.
+void set_unless_ignored(int signal, handler what);
+
 // Puts the signal's default action back. Async-signal-safe.
 void set_default(int signal);
 

@@ -2,7 +2,8 @@
 # SIGTERM and SIGHUP end the program by the signal (status 128 + signal) wherever they find
 # it: in the middle of a split, here held up waiting for more of its source, and during a
 # long-line notice's pause. Either way the terminal is given back in line mode with echo, and
-# the page files hold every line written before the signal, whole.
+# the page files hold every line written before the signal, whole. A signal that was ignored
+# when the program started stays ignored.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -74,4 +75,42 @@ else
   ! shows_text "   There now are" || fail "the split went on to its end and the summary after SIGTERM"
   [[ ! -e $dir/work/PAGE406.TXT ]] || fail "the split went on to its last page after SIGTERM"
 fi
+# Started with SIGHUP ignored (a shell's trap '' HUP, as nohup does), the dialogue takes a
+# hang-up as nothing and goes on.
+before_program="trap '' HUP"
+after_program="$keep_terminal_modes; trap - HUP"
+start_with_pid
+wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+kill -s HUP "$(program_pid)"
+answer_title
+answer_source ""
+expect_status 0
+before_program=
+after_program=$keep_terminal_modes
+
+# So does a scripted run, under nohup and hung up, or started with & from a script (as here),
+# which leaves Ctrl+C ignored: it goes on to its summary.
+cd "$dir/work"
+for signal in HUP INT; do
+  rm -f "$dir"/work/PAGE*.TXT "$fifo"
+  mkfifo "$fifo"
+  exec 7<>"$fifo"
+  printf 'first\n' >&7
+  wrapper=()
+  [[ $signal == INT ]] || wrapper=(nohup)
+  # Not in a subshell: a subshell's exec would give the program back the shell's own SIGINT.
+  "${wrapper[@]}" "$real_prog" -u SOURCE.TXT </dev/null >"$dir/out" 2>"$dir/err" 7>&- &
+  runner=$!
+  wait_until "the first line to be split" grep -qs "^first" "$dir/work/PAGE1.TXT"
+  kill -s "$signal" "$runner"
+  printf 'second\n' >&7
+  exec 7>&-
+  set +e
+  wait "$runner"
+  status=$?
+  set -e
+  [[ $status == 0 ]] || fail "SIG$signal ignored at the start: status $status (stderr: $(cat "$dir/err"))"
+  [[ $(cat "$dir/work/PAGE1.TXT") == $'first\r\nsecond\r' ]] ||
+    fail "SIG$signal ignored at the start: PAGE1.TXT holds $(cat -A "$dir/work/PAGE1.TXT")"
+done
 echo PASS

@@ -33,6 +33,10 @@ void PrintTo(const signal_case& c, std::ostream* out) { *out << c.name; }
   _exit(exit_status::normal_end);
 }
 
+// The signals that end the program cleanly.
+const signal_case ending_signals[] = {
+    {"ctrl c", SIGINT}, {"ctrl backslash", SIGQUIT}, {"terminate", SIGTERM}, {"hangup", SIGHUP}};
+
 class ending_signal : public testing::TestWithParam<signal_case> {};
 
 TEST_P(ending_signal, ends_the_program_at_the_next_check_with_128_plus_the_signal) {
@@ -40,10 +44,23 @@ TEST_P(ending_signal, ends_the_program_at_the_next_check_with_128_plus_the_signa
   EXPECT_EXIT(raise_then_check(signal), testing::ExitedWithCode(exit_status::of_signal(signal)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(keys_and_senders, ending_signal,
-                         testing::Values(signal_case{"ctrl c", SIGINT}, signal_case{"ctrl backslash", SIGQUIT},
-                                         signal_case{"terminate", SIGTERM}, signal_case{"hangup", SIGHUP}),
-                         readable_names{});
+INSTANTIATE_TEST_SUITE_P(keys_and_senders, ending_signal, testing::ValuesIn(ending_signals), readable_names{});
+
+// Under nohup, or in a job started with & from a script, the program starts with the signal
+// ignored: it stays ignored, and the program goes on.
+class ignored_at_start : public testing::TestWithParam<signal_case> {};
+
+TEST_P(ignored_at_start, stays_ignored) {
+  const int signal = GetParam().signal;
+  EXPECT_EXIT(
+      {
+        std::signal(signal, SIG_IGN);
+        raise_then_check(signal);
+      },
+      testing::ExitedWithCode(exit_status::normal_end), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(by_whoever_started_it, ignored_at_start, testing::ValuesIn(ending_signals), readable_names{});
 
 class write_signal : public testing::TestWithParam<signal_case> {};
 
