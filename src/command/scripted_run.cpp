@@ -65,6 +65,7 @@ int run(const command_line::settings& given) {
   } catch (const interrupt::interrupted& stop) {
     progress_line::erase();
     textfile::close_all_quietly();
+    interrupt::end_by(stop.signal);
     return exit_status::of_signal(stop.signal);
   }
 }

@@ -1,6 +1,7 @@
 #include "runtime/interrupt.hpp"
 
 #include <csignal>
+#include <cstdio>
 #include <initializer_list>
 
 #include "runtime/signals.hpp"
@@ -23,6 +24,13 @@ void install() {
 
 void check() {
   if (arrived != 0) throw interrupted{arrived};
+}
+
+void end_by(int signal) {
+  if (signals::current(signal) != on_signal) return;
+  // Dying by a signal flushes nothing.
+  std::fflush(nullptr);
+  signals::die_of(signal);
 }
 
 void note(int signal) { on_signal(signal); }

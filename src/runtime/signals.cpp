@@ -12,13 +12,25 @@ void set(int signal, handler what) {
   sigaction(signal, &action, nullptr);
 }
 
-void set_unless_ignored(int signal, handler what) {
+void set_default(int signal) { set(signal, SIG_DFL); }
+
+handler current(int signal) {
   struct sigaction found {};
-  if (sigaction(signal, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN)
-    return;
-  set(signal, what);
+  sigaction(signal, nullptr, &found);
+  return found.sa_handler;
 }
 
-void set_default(int signal) { set(signal, SIG_DFL); }
+void set_unless_ignored(int signal, handler what) {
+  if (current(signal) != SIG_IGN) set(signal, what);
+}
+
+void die_of(int signal) {
+  set_default(signal);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(signal);
+}
 
 }  // namespace signals

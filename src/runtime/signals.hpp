@@ -11,12 +11,20 @@ using handler = void (*)(int);
 // the caller can look at what the handler noted. The signal is blocked while its handler runs.
 void set(int signal, handler what);
 
-// As set, unless the signal was ignored when the program started (under nohup, or in a job
-// started with & from a script, where SIGINT and SIGQUIT are ignored): then it stays ignored,
-// as whoever started the program asked.
-void set_unless_ignored(int signal, handler what);
-
 // Puts the signal's default action back. Async-signal-safe.
 void set_default(int signal);
+
+// What is now in place for the signal: SIG_DFL, SIG_IGN or a handler.
+handler current(int signal);
+
+// As set, unless the signal is ignored. Called at the start, this keeps ignored what whoever
+// started the program ignored (nohup, or a job started with & from a script, where SIGINT and
+// SIGQUIT are ignored).
+void set_unless_ignored(int signal, handler what);
+
+// Ends the program by the signal as its default action does (with a core dump for SIGQUIT
+// where the limits allow one): the default put back, the signal unblocked, and raised.
+// Returns only for a signal whose default does not end the program.
+void die_of(int signal);
 
 }  // namespace signals

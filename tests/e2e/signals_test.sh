@@ -75,6 +75,38 @@ else
   ! shows_text "   There now are" || fail "the split went on to its end and the summary after SIGTERM"
   [[ ! -e $dir/work/PAGE406.TXT ]] || fail "the split went on to its last page after SIGTERM"
 fi
+# Ctrl+C stops a shell's loop around the program, in a scripted run and in the dialogue alike:
+# the program dies of the signal once its files are closed and the terminal is given back, so
+# bash stops too instead of going on to the next file. The first file is a pipe that gives a
+# line and then nothing more; the second must not be split.
+cat >"$dir/loop.sh" <<EOF
+#!/usr/bin/env bash
+for f in a b; do
+  if [[ \$RUN == dialogue ]]; then "$real_prog"; else "$real_prog" -u "\$f"; fi
+  echo "\$f" >>"$dir/went_on"
+done
+EOF
+chmod +x "$dir/loop.sh"
+for run in scripted dialogue; do
+  rm -f "$dir"/work/PAGE*.TXT "$dir/work/a" "$dir/went_on"
+  mkfifo "$dir/work/a"
+  exec 7<>"$dir/work/a"
+  printf 'from a\n' >&7
+  printf 'from b\n' >"$dir/work/b"
+  prog=$dir/loop.sh start_program "RUN=$run"
+  if [[ $run == scripted ]]; then
+    wait_until "the first file's line" grep -qs "^from a" "$dir/work/PAGE1.TXT"
+  else
+    wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  fi
+  send_keys C-c
+  expect_status 130
+  expect_terminal_restored
+  [[ ! -e $dir/went_on ]] || fail "$run: the loop went on after Ctrl+C: $(tr '\n' ' ' <"$dir/went_on")"
+  ! grep -qs "^from b" "$dir/work/PAGE1.TXT" || fail "$run: the second file was split after Ctrl+C"
+  exec 7>&-
+done
+
 # Started with SIGHUP ignored (a shell's trap '' HUP, as nohup does), the dialogue takes a
 # hang-up as nothing and goes on.
 before_program="trap '' HUP"
