@@ -26,8 +26,10 @@ extern "C" void on_crash(int signal) {
 
 }  // namespace
 
+// Caught even where whoever started the program ignored them: the system does not hold back
+// a fault (nor abort) for that, and the program would die without giving the terminal back.
 void install() {
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signals::set(signal, on_crash);
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) signals::set(signal, on_crash);
   std::set_terminate(on_terminate);
 }
 

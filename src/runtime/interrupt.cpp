@@ -15,10 +15,16 @@ extern "C" void on_signal(int signal) {
   if (arrived == 0) arrived = signal;
 }
 
+// Every signal whose default ends the program, but for the crashes and the two left to the
+// writes. The real-time signals keep their default: they are for a program's own use, and
+// valgrind keeps one for itself.
+constexpr int ending[] = {SIGINT,    SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2,  SIGALRM,
+                          SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,  SIGPWR,  SIGSTKFLT};
+
 }  // namespace
 
 void install() {
-  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) signals::set_unless_ignored(signal, on_signal);
+  for (int signal : ending) signals::set_unless_ignored(signal, on_signal);
   for (int signal : {SIGPIPE, SIGXFSZ}) signals::set(signal, SIG_IGN);
 }
 

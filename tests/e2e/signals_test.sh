@@ -75,6 +75,22 @@ else
   ! shows_text "   There now are" || fail "the split went on to its end and the summary after SIGTERM"
   [[ ! -e $dir/work/PAGE406.TXT ]] || fail "the split went on to its last page after SIGTERM"
 fi
+# Every signal whose default ends a program, but for a crash's, ends this one as SIGTERM does:
+# the terminal given back first, then the program killed by that very signal, which a shell
+# shows as 128 + the signal. Sent while the program waits at the title screen.
+before_program="$note_terminal_modes; ulimit -c 0"
+for signal in INT QUIT TERM HUP USR1 USR2 ALRM VTALRM PROF XCPU IO PWR STKFLT; do
+  start_noting_end
+  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  kill -s "$signal" "$(program_pid)"
+  expect_status "$(signal_status "$signal")"
+  expect_terminal_restored
+  expect_killed_by "$signal"
+  expect_text_at 23 40 "Press  <ENTER>  to continue "
+done
+before_program=
+rm -f "$dir/stty.before"
+
 # Ctrl+C stops a shell's loop around the program, in a scripted run and in the dialogue alike:
 # the program dies of the signal once its files are closed and the terminal is given back, so
 # bash stops too instead of going on to the next file. The first file is a pipe that gives a
@@ -118,6 +134,7 @@ answer_title
 answer_source ""
 expect_status 0
 before_program=
+rm -f "$dir/stty.before"
 after_program=$keep_terminal_modes
 
 # So does a scripted run, under nohup and hung up, or started with & from a script (as here),

@@ -47,9 +47,13 @@ void PrintTo(const signal_case& c, std::ostream* out) { *out << c.name; }
   _exit(exit_status::normal_end);
 }
 
-// The signals that end the program cleanly.
+// The signals that end the program cleanly: every one whose default ends a program, but for
+// a crash's.
 const signal_case ending_signals[] = {
-    {"ctrl c", SIGINT}, {"ctrl backslash", SIGQUIT}, {"terminate", SIGTERM}, {"hangup", SIGHUP}};
+    {"ctrl c", SIGINT},           {"ctrl backslash", SIGQUIT}, {"terminate", SIGTERM},   {"hangup", SIGHUP},
+    {"user 1", SIGUSR1},          {"user 2", SIGUSR2},         {"alarm clock", SIGALRM}, {"virtual timer", SIGVTALRM},
+    {"profiling timer", SIGPROF}, {"cpu time limit", SIGXCPU}, {"input output", SIGIO},  {"power failure", SIGPWR},
+    {"stack fault", SIGSTKFLT}};
 
 class ending_signal : public testing::TestWithParam<signal_case> {};
 
