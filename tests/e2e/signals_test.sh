@@ -2,8 +2,9 @@
 # SIGTERM and SIGHUP end the program by the signal (status 128 + signal) wherever they find
 # it: in the middle of a split, here held up waiting for more of its source, and during a
 # long-line notice's pause. Either way the terminal is given back in line mode with echo, and
-# the page files hold every line written before the signal, whole. A signal that was ignored
-# when the program started stays ignored.
+# the page files hold every line written before the signal, whole. So does every other signal
+# whose default ends a program, and the program then dies of it, so that Ctrl+C stops a
+# shell's loop around it. A signal that was ignored when the program started stays ignored.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -75,6 +76,7 @@ else
   ! shows_text "   There now are" || fail "the split went on to its end and the summary after SIGTERM"
   [[ ! -e $dir/work/PAGE406.TXT ]] || fail "the split went on to its last page after SIGTERM"
 fi
+
 # Every signal whose default ends a program, but for a crash's, ends this one as SIGTERM does:
 # the terminal given back first, then the program killed by that very signal, which a shell
 # shows as 128 + the signal. Sent while the program waits at the title screen.
@@ -134,7 +136,6 @@ answer_title
 answer_source ""
 expect_status 0
 before_program=
-rm -f "$dir/stty.before"
 after_program=$keep_terminal_modes
 
 # So does a scripted run, under nohup and hung up, or started with & from a script (as here),
