@@ -75,8 +75,9 @@ int run(const command_line::settings& given) {
   } catch (const errors::failure& failed) {
     return run_kind::tell_failure(failed);
   } catch (const interrupt::interrupted& stop) {
-    progress_line::erase();
+    progress_line::erase_after_interrupt();
     textfile::close_all_quietly();
+    interrupt::end_by(stop.signal);
     return exit_status::of_signal(stop.signal);
   }
 }
