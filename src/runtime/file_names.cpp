@@ -2,10 +2,7 @@
 
 #include <dirent.h>
 #include <langinfo.h>
-#include <limits.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -108,23 +105,17 @@ std::string shape_of(std::string_view in_capitals) {
   return shape;
 }
 
-// The directory written to last, watched (inotify) so that what is kept of it follows every
-// change made to it while the program runs.
+// The directory pages are written to, as it was read when the split opened its first page.
 struct kept_directory {
   std::string directory;  // "" for the current one, else ending in '/'
   std::string shape;      // of the names it serves
-  int watch = -1;         // -1: not watched, so read afresh for every name
-  bool read = false;      // other_spellings holds what the directory holds
+  bool read = false;      // read through for this directory and shape
+  bool listed = false;    // it could be listed: other_spellings holds what it held
   // The entries of that shape spelt otherwise than in capitals, as (capitals, spelling).
   std::set<std::pair<std::string, std::string>> other_spellings;
 };
 
 kept_directory kept;
-int watcher = -1;
-bool watching_stopped = false;
-
-constexpr std::uint32_t changes =
-    IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // Whether `entry` can stand for a name of `shape`: spelt otherwise than in capitals and of that
 // shape once in capitals. A directory of many files is read entry by entry through this, so it
@@ -143,88 +134,26 @@ bool may_stand_for(const char* entry, std::string_view shape) {
   return lower_case && at == shape.size();
 }
 
-void note_entry(const char* entry, bool present) {
-  // An entry spelt in capitals is found by the creation itself; one of another shape serves no
+void note_entry(const char* entry) {
+  // An entry spelt in capitals is found by the opening itself; one of another shape serves no
   // name that will be asked for.
-  if (!may_stand_for(entry, kept.shape)) return;
-  std::string in_capitals = capitals(entry);
-  if (present)
-    kept.other_spellings.emplace(std::move(in_capitals), entry);
-  else
-    kept.other_spellings.erase({in_capitals, entry});
+  if (may_stand_for(entry, kept.shape)) kept.other_spellings.emplace(capitals(entry), entry);
 }
 
-void unwatch() {
-  if (kept.watch >= 0 && watcher >= 0) inotify_rm_watch(watcher, kept.watch);
-  kept.watch = -1;
-  kept.read = false;
-}
-
-void watch(const std::string& directory) {
-  unwatch();
+// Reads `directory` for names of `shape`, unless this split has read it for them already;
+// false when it may not be listed.
+bool keep(const std::string& directory, const std::string& shape, errors::position at) {
+  if (kept.read && kept.directory == directory && kept.shape == shape) return kept.listed;
   kept = {};
   kept.directory = directory;
-  if (watching_stopped) return;
-  if (watcher < 0) watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (watcher >= 0) kept.watch = inotify_add_watch(watcher, as_directory(directory), changes);
-}
-
-// Applies what the watch has told since the last look; with `apply` false, only empties it.
-void take_changes(bool apply) {
-  alignas(inotify_event) char told[4096];
-  for (;;) {
-    const ssize_t got = ::read(watcher, told, sizeof told);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      // Nothing more to tell (EAGAIN), or a watch that cannot be read: then it is not trusted.
-      if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) unwatch();
-      return;
-    }
-    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-      inotify_event event{};
-      std::memcpy(&event, told + at, sizeof event);
-      const char* name = told + at + sizeof event;
-      at += sizeof event + event.len;
-      if (!apply) continue;
-      if ((event.mask & IN_Q_OVERFLOW) != 0) {
-        kept.read = false;  // changes were lost: read it again
-      } else if (event.wd == kept.watch) {
-        if ((event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) != 0) {
-          unwatch();
-          return;
-        }
-        if (event.len > 0) note_entry(name, (event.mask & (IN_CREATE | IN_MOVED_TO)) != 0);
-      }
-    }
-    // A read that left no room for one more change took all there was.
-    if (static_cast<std::size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof told) return;
-  }
-}
-
-bool read_entries(errors::position at) {
-  kept.other_spellings.clear();
-  const directory_handle entries = listing(kept.directory, at);
-  if (entries == nullptr) return false;
-  while (const dirent* entry = next_entry(entries.get(), at)) note_entry(entry->d_name, true);
-  return true;
-}
-
-// Brings what is kept of `directory` up to date for names of `shape`; false when the
-// directory may not be listed. While it is watched this costs one read of what changed.
-bool keep_up(const std::string& directory, const std::string& shape, errors::position at) {
-  if (kept.read && kept.watch >= 0 && kept.directory == directory && kept.shape == shape) {
-    take_changes(true);
-    if (kept.read) return true;
-  }
-  if (kept.watch < 0 || kept.directory != directory) watch(directory);
   kept.shape = shape;
-  // Watched before it is read, so that nothing changed while it is read goes unseen; what was
-  // told before then, the reading sees for itself.
-  if (kept.watch >= 0) take_changes(false);
-  // Not trusted until read through: a listing that fails part way leaves it unread.
-  kept.read = false;
-  kept.read = read_entries(at);
-  return kept.read;
+  const directory_handle entries = listing(directory, at);
+  if (entries != nullptr)
+    while (const dirent* entry = next_entry(entries.get(), at)) note_entry(entry->d_name);
+  // Only a listing read through is kept: one that failed part way has raised its error.
+  kept.listed = entries != nullptr;
+  kept.read = true;
+  return kept.listed;
 }
 
 }  // namespace
@@ -317,7 +246,7 @@ std::optional<write_target> to_write(std::string_view spelling, errors::position
   write_target target{directory + part, {}};
   if (part.empty() || part == "." || part == "..") return target;
 
-  if (keep_up(directory, shape_of(part), at)) {
+  if (keep(directory, shape_of(part), at)) {
     const auto other = kept.other_spellings.lower_bound({part, std::string()});
     if (other != kept.other_spellings.end() && other->first == part) target.other_spelling = directory + other->second;
   } else if (const std::string_view as_spelt = spelling.substr(start); as_spelt != part) {
@@ -326,19 +255,6 @@ std::optional<write_target> to_write(std::string_view spelling, errors::position
   return target;
 }
 
-bool stop_watching() {
-  watching_stopped = true;
-  unwatch();
-  if (watcher < 0) return false;
-  ::close(watcher);
-  watcher = -1;
-  return true;
-}
-
-void forget_directory() {
-  stop_watching();
-  kept = {};
-  watching_stopped = false;
-}
+void forget_directory() { kept = {}; }
 
 }  // namespace file_names

@@ -45,26 +45,20 @@ std::optional<std::string> on_disk(std::string_view spelling, errors::position a
 // raises its error with `at`.
 //
 // Finding that no entry matches means reading the whole directory, and a split writing
-// thousands of pages must not read it once for every page. So the directory is read once and
-// then watched, and what is kept follows every entry created, moved or removed in it, by the
-// program or by anyone else. Only entries that can stand for a later name are kept: spelt
-// otherwise than in capitals and of the same shape as the name (digits aside), so that what is
-// kept does not grow with the pages written nor with the files the directory holds. A look-up
-// for a name of the same shape in the same directory then costs one read of what changed.
-// Where no watch can be had (no handle left for it, a directory that cannot be read) the
-// directory is read afresh for every name. A network file system tells only of the changes
-// made from this machine.
+// thousands of pages must not read it once for every page. So the directory is read once, when
+// the split opens its first page, and only entries that can stand for a later name are kept:
+// spelt otherwise than in capitals and of the same shape as the name (digits aside), so that
+// what is kept does not grow with the pages written nor with the files the directory holds.
+// A stale page of another spelling is found from what was kept; one that another program
+// creates or moves in while the split runs is not looked for, and one it removes is created
+// afresh in capitals.
 struct write_target {
   std::string path;
   std::string other_spelling;
 };
 std::optional<write_target> to_write(std::string_view spelling, errors::position at);
 
-// Stops watching for good (to free a handle when no more files can be opened): every later
-// look-up to write reads its directory afresh. False when no handle was held.
-bool stop_watching();
-
-// Drops what is kept and the watch, once the files it served are all closed.
+// Drops what is kept, once the files it served are all closed: the next split reads afresh.
 void forget_directory();
 
 }  // namespace file_names

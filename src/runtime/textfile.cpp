@@ -216,8 +216,6 @@ int open_page(const file_names::write_target& target, bool& created, errors::pos
     }
     if (fd >= 0) return fd;
     const int refused = errno;
-    // The handle that watches the directory may be the one wanted here.
-    if ((refused == EMFILE || refused == ENFILE) && file_names::stop_watching()) continue;
     // A name that came or went between two tries is tried again, a few times.
     if (refused != ENOENT || attempt == 3) refuse_page(*tried, refused, at);
   }

@@ -525,12 +525,12 @@ TEST_F(textfile_test, an_existing_page_file_is_reused_whatever_its_case) {
 }
 
 TEST_F(textfile_test, source_is_looked_up_afresh_after_pages_were_created) {
+  put("page4.txt", "old\r\n");
   for (int n = 1; n <= 3; ++n) {
     ASSERT_EQ(open_as(way::writing, page, "page" + std::to_string(n) + ".txt"), 0);
     textfile::close_file(page, at);
   }
   put("notes.txt", "x\r\n");
-  put("page4.txt", "old\r\n");
   EXPECT_EQ(open_as(way::reading, source, "NOTES.TXT"), 0);
   EXPECT_EQ(open_as(way::writing, page, "PAGE4.TXT"), 0);
   textfile::close_all_files(at);
@@ -642,7 +642,8 @@ TEST_F(textfile_test, page_files_are_only_ever_plain_files) {
       }
       // The number stayed free.
       EXPECT_EQ(open_as(way::writing, page, "PAGE2.TXT"), 0);
-      textfile::close_file(page, at);
+      // Each case is a split of its own, which reads the directory afresh.
+      textfile::close_all_files(at);
     }
     if (reader >= 0) ::close(reader);
     fs::remove_all(c.stored);
@@ -818,7 +819,7 @@ struct write_lookup_case {
 };
 
 // How a name to be written finds the file that stands for it, while the directory changes
-// under the program: page 1 is written as "one", then the second name as "two".
+// under the program: page 1 is written as "one", then the second name as "two", in one split.
 TEST_F(textfile_test, names_to_write_find_their_file_whatever_its_case_and_whenever_it_came) {
   const std::string stale = "a stale page, longer than the new one\r\n";
   const write_lookup_case cases[] = {
@@ -832,10 +833,13 @@ TEST_F(textfile_test, names_to_write_find_their_file_whatever_its_case_and_whene
        {{"PAGE1.TXT", "one\r\n"}, {"PAGE2.TXT", "two\r\n"}, {"page2.txt", stale}}},
       {"then the smallest spelling", {{"page2.txt", stale}, {"Page2.txt", stale}}, {}, {}, {}, "page2.txt",
        {{"PAGE1.TXT", "one\r\n"}, {"Page2.txt", "two\r\n"}, {"page2.txt", stale}}},
-      {"created by someone else between two pages", {}, {{"page2.txt", stale}}, {}, {}, "page2.txt",
-       {{"PAGE1.TXT", "one\r\n"}, {"page2.txt", "two\r\n"}}},
-      {"moved in by someone else between two pages", {{"notes.txt", stale}}, {}, {}, {{"notes.txt", "page2.txt"}},
-       "page2.txt", {{"PAGE1.TXT", "one\r\n"}, {"page2.txt", "two\r\n"}}},
+      // The directory is read when the split opens its first page, and not looked at again for
+      // what other programs do meanwhile.
+      {"created by someone else between two pages: not looked for", {}, {{"page2.txt", stale}}, {}, {}, "page2.txt",
+       {{"PAGE1.TXT", "one\r\n"}, {"PAGE2.TXT", "two\r\n"}, {"page2.txt", stale}}},
+      {"moved in by someone else between two pages: not looked for", {{"notes.txt", stale}}, {}, {},
+       {{"notes.txt", "page2.txt"}}, "page2.txt",
+       {{"PAGE1.TXT", "one\r\n"}, {"PAGE2.TXT", "two\r\n"}, {"page2.txt", stale}}},
       {"removed by someone else between two pages", {{"page2.txt", stale}}, {}, {"page2.txt"}, {}, "page2.txt",
        {{"PAGE1.TXT", "one\r\n"}, {"PAGE2.TXT", "two\r\n"}}},
       {"moved away by someone else between two pages", {{"page2.txt", stale}}, {}, {}, {{"page2.txt", "old.txt"}},
