@@ -13,6 +13,7 @@
 
 #include "runtime/codepage.hpp"
 #include "runtime/file_errors.hpp"
+#include "runtime/handles.hpp"
 
 namespace file_names {
 namespace {
@@ -50,17 +51,12 @@ bool matches(const char* entry, const std::string& in_capitals) {
   return k == in_capitals.size();
 }
 
-struct directory_closer {
-  void operator()(DIR* entries) const { closedir(entries); }
-};
-using directory_handle = std::unique_ptr<DIR, directory_closer>;
-
 // The directory opened for listing; empty when it may not be listed (EACCES), as a directory
 // that may be entered but not read. Any other failure (no handle left, no memory) raises its
 // error: taken for a directory holding nothing, it would have a page written beside the file
 // that stands for it.
-directory_handle listing(const std::string& directory, errors::position at) {
-  directory_handle entries(opendir(as_directory(directory)));
+handles::directory listing(const std::string& directory, errors::position at) {
+  handles::directory entries(opendir(as_directory(directory)));
   if (entries == nullptr && errno != EACCES) errors::raise(file_errors::error_number(errno), at);
   return entries;
 }
@@ -78,7 +74,7 @@ const dirent* next_entry(DIR* entries, errors::position at) {
 // directory may not be listed. Read as it is listed; nothing of it is kept.
 std::optional<std::string> matching_entry(const std::string& directory, const std::string& part,
                                           errors::position at) {
-  const directory_handle entries = listing(directory, at);
+  const handles::directory entries = listing(directory, at);
   if (entries == nullptr) return std::nullopt;
   std::string best;
   while (const dirent* entry = next_entry(entries.get(), at))
@@ -147,7 +143,7 @@ bool keep(const std::string& directory, const std::string& shape, errors::positi
   kept = {};
   kept.directory = directory;
   kept.shape = shape;
-  const directory_handle entries = listing(directory, at);
+  const handles::directory entries = listing(directory, at);
   if (entries != nullptr)
     while (const dirent* entry = next_entry(entries.get(), at)) note_entry(entry->d_name);
   // Only a listing read through is kept: one that failed part way has raised its error.

@@ -13,6 +13,7 @@
 
 #include "runtime/error_numbers.hpp"
 #include "runtime/file_errors.hpp"
+#include "runtime/handles.hpp"
 #include "runtime/file_names.hpp"
 #include "runtime/interrupt.hpp"
 
@@ -29,9 +30,9 @@ constexpr char end_of_data = '\x1A';
 struct open_file {
   int file_number = 0;
   direction way = direction::reading;
-  // -1 for a device with nothing behind it: the keyboard when reading (it offers no lines),
-  // NULL: when writing (the lines go nowhere).
-  int fd = -1;
+  // Nothing held for a device with nothing behind it: the keyboard when reading (it offers
+  // no lines), NULL: when writing (the lines go nowhere).
+  handles::descriptor handle;
   std::array<char, block_size> block{};
   std::size_t valid = 0;  // bytes of `block` filled by the last read
   std::size_t next = 0;   // the next unread byte of `block`
@@ -112,18 +113,12 @@ std::string checked_name(int file_number, std::string_view given, errors::positi
   errors::raise(path && is_directory(*path) ? errors::no_such_file : errors::no_such_directory, at);
 }
 
-// Closes a handle on the way out of a failed opening, keeping the failure that caused it.
-void discard(int fd) {
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-}
-
-void add(const open_file& f, errors::position at) {
+// Puts the file at the head of the table; when there is no room for it, its handle is closed
+// by its owner on the way out.
+void add(open_file&& f, errors::position at) {
   try {
-    open_files.push_front(f);
+    open_files.push_front(std::move(f));
   } catch (const std::bad_alloc&) {
-    if (f.fd >= 0) discard(f.fd);
     errors::raise(errors::out_of_memory, at);
   }
 }
@@ -137,15 +132,12 @@ int open_waiting_out_signals(const char* path, int flags, mode_t mode) {
 }
 
 // A serial line is opened without waiting for its carrier, then read and written blocking.
-int open_host_device(const char* path, int flags, errors::position at) {
-  const int fd = open_waiting_out_signals(path, flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd < 0) errors::raise(errno == ENOENT ? errors::no_such_device : file_errors::error_number(errno), at);
-  const int status = fcntl(fd, F_GETFL);
-  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
-    discard(fd);
-    raise_host(errno, at);
-  }
-  return fd;
+handles::descriptor open_host_device(const char* path, int flags, errors::position at) {
+  handles::descriptor device(open_waiting_out_signals(path, flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0));
+  if (!device.open()) errors::raise(errno == ENOENT ? errors::no_such_device : file_errors::error_number(errno), at);
+  const int status = fcntl(device.fd, F_GETFL);
+  if (status < 0 || fcntl(device.fd, F_SETFL, status & ~O_NONBLOCK) < 0) raise_host(errno, at);
+  return device;
 }
 
 void open_device(int file_number, const device& d, direction way, errors::position at) {
@@ -155,8 +147,8 @@ void open_device(int file_number, const device& d, direction way, errors::positi
   f.way = way;
   // A serial line is not read ahead at opening: its first block comes when a line is asked for.
   if (d.host_path != nullptr)
-    f.fd = open_host_device(d.host_path, way == direction::reading ? O_RDONLY : O_WRONLY, at);
-  add(f, at);
+    f.handle = open_host_device(d.host_path, way == direction::reading ? O_RDONLY : O_WRONLY, at);
+  add(std::move(f), at);
 }
 
 std::string parent_of(const std::string& path) {
@@ -197,7 +189,7 @@ bool planted_in_shared_directory(const std::string& directory, const struct stat
 // stands for it; when neither is there the page is created in capitals. Creating it
 // exclusively tells a new file from an existing one without a further call, and a name taken
 // meanwhile by anything at all, a link included, is then opened as existing.
-int open_page(const file_names::write_target& target, bool& created, errors::position at) {
+handles::descriptor open_page(const file_names::write_target& target, bool& created, errors::position at) {
   std::string other = target.other_spelling;
   for (int attempt = 0;; ++attempt) {
     const std::string* tried = &target.path;
@@ -214,26 +206,18 @@ int open_page(const file_names::write_target& target, bool& created, errors::pos
         if (fd < 0 && errno == ENOENT) other.clear();  // neither is there now: it is created
       }
     }
-    if (fd >= 0) return fd;
+    if (fd >= 0) return handles::descriptor(fd);
     const int refused = errno;
     // A name that came or went between two tries is tried again, a few times.
     if (refused != ENOENT || attempt == 3) refuse_page(*tried, refused, at);
   }
 }
 
-// Cuts the file to length 0; an interrupted cut is tried again. On failure the handle is closed.
-void cut(int fd, errors::position at) {
-  while (ftruncate(fd, 0) != 0) {
-    if (errno != EINTR) {
-      discard(fd);
-      raise_host(errno, at);
-    }
-    try {
-      interrupt::check();
-    } catch (...) {
-      discard(fd);
-      throw;
-    }
+// Cuts the file to length 0; an interrupted cut is tried again.
+void cut(const handles::descriptor& page, errors::position at) {
+  while (ftruncate(page.fd, 0) != 0) {
+    if (errno != EINTR) raise_host(errno, at);
+    interrupt::check();
   }
 }
 
@@ -244,7 +228,7 @@ bool fill(open_file& f, errors::position at) {
     if (f.drained) return false;
     // A signal that came while the program was busy is seen here, not only at the next wait.
     interrupt::check();
-    const ssize_t got = ::read(f.fd, f.block.data(), block_size);
+    const ssize_t got = ::read(f.handle.fd, f.block.data(), block_size);
     if (got < 0) {
       if (errno != EINTR) raise_host(errno, at);
       interrupt::check();
@@ -272,38 +256,25 @@ void append(std::string& line, const char* bytes, std::size_t count, errors::pos
   }
 }
 
-void close_handle(const open_file& f, errors::position at) {
-  // On this host a close cut short by a signal has released the handle all the same.
-  if (f.fd >= 0 && ::close(f.fd) != 0 && errno != EINTR) raise_host(errno, at);
+void close_handle(open_file& f, errors::position at) {
+  if (const int failed = f.handle.close_now(); failed != 0) raise_host(failed, at);
 }
 
-// Makes an opened handle the file to read under `file_number` and reads its first block; the
-// handle is closed again if that fails.
-void take_for_reading(int file_number, int fd, errors::position at) {
+// Makes an opened handle the file to read under `file_number` and reads its first block.
+void take_for_reading(int file_number, handles::descriptor handle, errors::position at) {
   open_file f;
   f.file_number = file_number;
   f.way = direction::reading;
-  f.fd = fd;
+  f.handle = std::move(handle);
   struct stat status {};
-  if (fstat(fd, &status) != 0) {
-    discard(fd);
-    raise_host(errno, at);
-  }
+  if (fstat(f.handle.fd, &status) != 0) raise_host(errno, at);
   // Refused here rather than at the first read, so a directory fails where it was named.
-  if (S_ISDIR(status.st_mode)) {
-    discard(fd);
-    errors::raise(errors::access_refused, at);
-  }
+  if (S_ISDIR(status.st_mode)) errors::raise(errors::access_refused, at);
   // Kept so that a page file that is this very file is refused.
   f.device = status.st_dev;
   f.inode = status.st_ino;
-  try {
-    fill(f, at);
-  } catch (...) {
-    discard(fd);
-    throw;
-  }
-  add(f, at);
+  fill(f, at);
+  add(std::move(f), at);
 }
 
 }  // namespace
@@ -317,8 +288,8 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
   const file_names::first try_first = how == spelling::typed ? file_names::first::capitals : file_names::first::as_spelt;
   const std::optional<std::string> path = file_names::on_disk(host_name, at, try_first);
   if (!path) errors::raise(errors::no_such_directory, at);
-  const int fd = open_waiting_out_signals(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) {
+  handles::descriptor source(open_waiting_out_signals(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0));
+  if (!source.open()) {
     if (errno == ENOENT) errors::raise(is_directory(parent_of(*path)) ? errors::no_such_file : errors::no_such_directory, at);
     // A typed name may grow past what the file system takes for one part (a code above 127 is
     // up to three bytes on disk): no file has such a name, so it is missing like any other.
@@ -326,7 +297,7 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
     raise_host(errno, at);
   }
 
-  take_for_reading(file_number, fd, at);
+  take_for_reading(file_number, std::move(source), at);
 }
 
 void open_for_writing(int file_number, std::string_view name, errors::position at) {
@@ -339,43 +310,33 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
   const std::optional<file_names::write_target> target = file_names::to_write(spelling, at);
   if (!target) errors::raise(errors::no_such_directory, at);
   bool created = false;
-  const int fd = open_page(*target, created, at);
-
   open_file f;
   f.file_number = file_number;
   f.way = direction::writing;
-  f.fd = fd;
+  f.handle = open_page(*target, created, at);
   // A file this opening created is a new plain file, empty, and not the source; only one that
   // was there already needs looking at, and cutting if it holds anything (a cut costs a flush
   // at closing on some file systems).
   if (!created) {
     struct stat status {};
-    if (fstat(fd, &status) != 0) {
-      discard(fd);
-      raise_host(errno, at);
-    }
+    if (fstat(f.handle.fd, &status) != 0) raise_host(errno, at);
     // A page file is only ever a plain file: never a device, pipe or socket a name was left as.
-    if (!S_ISREG(status.st_mode) || planted_in_shared_directory(parent_of(target->path), status)) {
-      discard(fd);
+    if (!S_ISREG(status.st_mode) || planted_in_shared_directory(parent_of(target->path), status))
       errors::raise(errors::access_refused, at);
-    }
-    for (const open_file& other : open_files) {
-      if (other.way == direction::reading && other.fd >= 0 && other.device == status.st_dev &&
-          other.inode == status.st_ino) {
-        discard(fd);
+    for (const open_file& other : open_files)
+      if (other.way == direction::reading && other.handle.open() && other.device == status.st_dev &&
+          other.inode == status.st_ino)
         errors::raise(errors::in_use, at);
-      }
-    }
-    if (status.st_size > 0) cut(fd, at);
+    if (status.st_size > 0) cut(f.handle, at);
     f.device = status.st_dev;
     f.inode = status.st_ino;
   }
-  add(f, at);
+  add(std::move(f), at);
 }
 
 void read_text_line(int file_number, std::string& line, errors::position at) {
   open_file& f = open_as(file_number, direction::reading, at);
-  if (f.fd < 0) errors::raise(errors::wrong_direction, at);
+  if (!f.handle.open()) errors::raise(errors::wrong_direction, at);
   if (!fill(f, at) || f.block[f.next] == end_of_data) errors::raise(errors::no_data_left, at);
 
   line.clear();
@@ -408,13 +369,14 @@ void read_text_line(int file_number, std::string& line, errors::position at) {
 
 int at_end_of_file(int file_number, errors::position at) {
   open_file& f = open_as(file_number, direction::reading, at);
-  if (f.fd < 0) errors::raise(errors::wrong_direction, at);
+  if (!f.handle.open()) errors::raise(errors::wrong_direction, at);
   return fill(f, at) && f.block[f.next] != end_of_data ? 0 : -1;
 }
 
 void write_text_line(int file_number, std::string_view text, errors::position at) {
   const open_file& f = open_as(file_number, direction::writing, at);
-  if (f.fd < 0) return;
+  const int fd = f.handle.fd;
+  if (fd < 0) return;
   static const char line_end[] = {carriage_return, line_feed};
   // One call for the text and its line end: a signal cannot leave half a line behind.
   iovec pieces[2] = {{const_cast<char*>(text.data()), text.size()},
@@ -422,13 +384,13 @@ void write_text_line(int file_number, std::string_view text, errors::position at
   const std::size_t whole = text.size() + sizeof line_end;
   interrupt::check();
   for (;;) {
-    const ssize_t put = ::writev(f.fd, pieces, 2);
+    const ssize_t put = ::writev(fd, pieces, 2);
     if (put >= 0) {
       if (static_cast<std::size_t>(put) != whole) {
         // The disk took part of the line: take that part back, so that the file ends with the
         // last whole line written.
-        const off_t end = ::lseek(f.fd, 0, SEEK_CUR);
-        if (end >= put && ::ftruncate(f.fd, end - put) == 0) ::lseek(f.fd, end - put, SEEK_SET);
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        if (end >= put && ::ftruncate(fd, end - put) == 0) ::lseek(fd, end - put, SEEK_SET);
         errors::raise(errors::disk_full, at);
       }
       return;
@@ -441,7 +403,7 @@ void write_text_line(int file_number, std::string_view text, errors::position at
 void close_file(int file_number, errors::position at) {
   for (auto it = open_files.begin(); it != open_files.end(); ++it) {
     if (it->file_number != file_number) continue;
-    const open_file f = *it;
+    open_file f = std::move(*it);
     open_files.erase(it);
     close_handle(f, at);
     return;
@@ -451,7 +413,7 @@ void close_file(int file_number, errors::position at) {
 void close_all_files(errors::position at) {
   file_names::forget_directory();
   while (!open_files.empty()) {
-    const open_file f = open_files.front();
+    open_file f = std::move(open_files.front());
     open_files.pop_front();
     close_handle(f, at);
   }
@@ -459,17 +421,15 @@ void close_all_files(errors::position at) {
 
 void close_all_quietly() {
   file_names::forget_directory();
-  for (const open_file& f : open_files)
-    if (f.fd >= 0) ::close(f.fd);
   open_files.clear();
 }
 
 void open_standard_input(int file_number, errors::position at) {
   if (find(file_number) != nullptr) errors::raise(errors::already_open, at);
   // A handle of its own, so that closing the source leaves standard input as it was.
-  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (fd < 0) raise_host(errno, at);
-  take_for_reading(file_number, fd, at);
+  handles::descriptor input(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3));
+  if (!input.open()) raise_host(errno, at);
+  take_for_reading(file_number, std::move(input), at);
 }
 
 std::uint64_t bytes_taken(int file_number) {
@@ -480,7 +440,7 @@ std::uint64_t bytes_taken(int file_number) {
 std::optional<std::uint64_t> size_of(int file_number) {
   const open_file* f = find(file_number);
   struct stat status {};
-  if (f == nullptr || f->fd < 0 || fstat(f->fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (f == nullptr || !f->handle.open() || fstat(f->handle.fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(status.st_size);
 }
 

@@ -329,6 +329,27 @@ TEST_F(textfile_test, opening_failures_on_real_fixtures) {
   EXPECT_FALSE(fs::exists("NULL:WHATEVER"));
 }
 
+std::size_t descriptors_open() {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Every way out of an opening that fails after the host handed out a descriptor closes it.
+TEST_F(textfile_test, failed_openings_leave_no_descriptor_open) {
+  put("SOURCE.TXT", "text\r\n");
+  fs::create_directory("FOLDER");
+  ASSERT_EQ(mkfifo("PAGE1.TXT", 0666), 0);
+  const std::size_t before = descriptors_open();
+  EXPECT_EQ(open_as(way::reading, source, "folder"), 75);
+  ASSERT_EQ(open_as(way::reading, source, "source.txt"), 0);
+  EXPECT_EQ(open_as(way::writing, page, "source.txt"), 70);
+  EXPECT_EQ(open_as(way::writing, page, "folder"), 75);
+  const int reader = ::open("PAGE1.TXT", O_RDONLY | O_NONBLOCK);
+  EXPECT_EQ(open_as(way::writing, page, "page1.txt"), 75);
+  ::close(reader);
+  textfile::close_all_files(at);
+  EXPECT_EQ(descriptors_open(), before);
+}
+
 TEST_F(textfile_test, name_checks_come_in_order) {
   put("SOURCE.TXT", "text\r\n");
   ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
