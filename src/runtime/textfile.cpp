@@ -300,6 +300,16 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
   take_for_reading(file_number, std::move(source), at);
 }
 
+opening open_source(int file_number, std::string_view name, errors::position at, spelling how) {
+  try {
+    open_for_reading(file_number, name, at, how);
+    return opening::opened;
+  } catch (const errors::failure& failed) {
+    if (failed.error_number != errors::no_such_file) throw;
+  }
+  return opening::no_such_file;
+}
+
 void open_for_writing(int file_number, std::string_view name, errors::position at) {
   const std::string spelling = checked_name(file_number, name, at);
   if (const device* d = device_named(file_names::capitals(spelling)))

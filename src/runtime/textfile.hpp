@@ -30,6 +30,11 @@ enum class spelling { typed, as_given };
 void open_for_reading(int file_number, std::string_view name, errors::position at,
                       spelling how = spelling::typed);
 
+// Opens a source as open_for_reading does, and tells a missing file (53) by its result rather
+// than raising it: the one failure the caller recovers from, each in its own way.
+enum class opening { opened, no_such_file };
+opening open_source(int file_number, std::string_view name, errors::position at, spelling how = spelling::typed);
+
 // Reads the program's standard input (a file, a pipe, a terminal) as a source.
 void open_standard_input(int file_number, errors::position at);
 

@@ -350,6 +350,17 @@ TEST_F(textfile_test, failed_openings_leave_no_descriptor_open) {
   EXPECT_EQ(descriptors_open(), before);
 }
 
+// A missing source is told by the result, every other failure raised as by open_for_reading.
+TEST_F(textfile_test, opening_a_source_tells_a_missing_file_by_its_result) {
+  put("SOURCE.TXT", "text\r\n");
+  fs::create_directory("FOLDER");
+  EXPECT_EQ(textfile::open_source(source, "missing.txt", at), textfile::opening::no_such_file);
+  EXPECT_EQ(failure_of([] { textfile::open_source(source, "folder", at); }), 75);
+  EXPECT_EQ(failure_of([] { textfile::open_source(source, "nodir/x.txt", at); }), 76);
+  EXPECT_EQ(textfile::open_source(source, "source.txt", at), textfile::opening::opened);
+  EXPECT_EQ(textfile::at_end_of_file(source, at), 0);
+}
+
 TEST_F(textfile_test, name_checks_come_in_order) {
   put("SOURCE.TXT", "text\r\n");
   ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
