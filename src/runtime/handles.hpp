@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,10 @@ struct descriptor {
     errno = saved;
   }
 };
+
+// Opens `path` as open(2) does, trying again when a signal cuts the opening short (a signal
+// that stops the program is raised). An empty owner and errno when it fails.
+descriptor open_path(const char* path, int flags, mode_t mode = 0);
 
 struct directory_closer {
   void operator()(DIR* entries) const { closedir(entries); }

@@ -1,46 +1,22 @@
-#include "runtime/file_names.hpp"
+#include "runtime/name_lookup.hpp"
 
 #include <dirent.h>
-#include <langinfo.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <set>
 #include <utility>
 
-#include "runtime/codepage.hpp"
 #include "runtime/file_errors.hpp"
 #include "runtime/handles.hpp"
+#include "runtime/name_spelling.hpp"
 
-namespace file_names {
+namespace name_lookup {
 namespace {
 
-constexpr std::size_t longest_name = 255;
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-void append_utf8(std::string& out, char32_t c) {
-  const auto byte = [&out](std::uint32_t b) { out.push_back(static_cast<char>(static_cast<unsigned char>(b))); };
-  const auto u = static_cast<std::uint32_t>(c);
-  if (u < 0x80) {
-    byte(u);
-  } else if (u < 0x800) {
-    byte(0xC0 | (u >> 6));
-    byte(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    byte(0xE0 | (u >> 12));
-    byte(0x80 | ((u >> 6) & 0x3F));
-    byte(0x80 | (u & 0x3F));
-  } else {
-    byte(0xF0 | (u >> 18));
-    byte(0x80 | ((u >> 12) & 0x3F));
-    byte(0x80 | ((u >> 6) & 0x3F));
-    byte(0x80 | (u & 0x3F));
-  }
-}
+using name_spelling::capitals;
+using name_spelling::upper;
 
 const char* as_directory(const std::string& directory) { return directory.empty() ? "." : directory.c_str(); }
 
@@ -152,35 +128,40 @@ bool keep(const std::string& directory, const std::string& shape, errors::positi
   return kept.listed;
 }
 
-}  // namespace
+// One '/'-separated part of a name: in capitals, as spelt, which of them is tried first, and
+// whether it is the last.
+struct name_part {
+  std::string in_capitals;
+  std::string as_spelt;
+  first try_first;
+  bool last;
+};
 
-std::string host_spelling(std::string_view typed) {
-  typed = typed.substr(0, longest_name);
-  std::string spelt;
-  spelt.reserve(typed.size());
-  // The locale is the terminal's, set before any name is typed; asked only for a name that
-  // needs it, as page names never do.
-  std::optional<bool> utf8;
-  for (const char c : typed) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code < 128) {
-      spelt.push_back(c);
-      continue;
-    }
-    if (!utf8) utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    if (*utf8)
-      append_utf8(spelt, codepage::glyph(code));
-    else
-      spelt.push_back(c);
+// `path` ("" or ending in '/') with the part added as it is found on disk; nothing when the
+// part matches nothing in a directory on the way. Sets `blocked`, and adds nothing, when
+// the directory cannot be looked in.
+std::optional<std::string> with_part(const std::string& path, const name_part& part, bool& blocked,
+                                     errors::position at) {
+  const bool capitals_first = part.try_first == first::capitals;
+  const std::string& primary = capitals_first ? part.in_capitals : part.as_spelt;
+  const std::string& secondary = capitals_first ? part.as_spelt : part.in_capitals;
+  if (part.in_capitals.empty() || part.in_capitals == "." || part.in_capitals == "..") return path + part.in_capitals;
+  const std::string exact = path + primary;
+  struct stat status {};
+  if (lstat(exact.c_str(), &status) == 0) return exact;
+  if (errno != ENOENT) {
+    blocked = true;
+    return path;
   }
-  return spelt;
+  const std::optional<std::string> entry = matching_entry(path, part.in_capitals, at);
+  if (entry && !entry->empty()) return path + *entry;
+  // A directory that may be entered but not read still opens a name spelt as stored.
+  if (!entry && secondary != primary && exists(path + secondary)) return path + secondary;
+  if (part.last) return exact;
+  return std::nullopt;
 }
 
-std::string capitals(std::string_view spelling) {
-  std::string result(spelling);
-  for (char& c : result) c = upper(c);
-  return result;
-}
+}  // namespace
 
 std::optional<std::string> on_disk(std::string_view spelling, errors::position at, first try_first) {
   const std::string name = capitals(spelling);
@@ -194,34 +175,14 @@ std::optional<std::string> on_disk(std::string_view spelling, errors::position a
     const std::size_t slash = name.find('/', start);
     const bool last = slash == std::string::npos;
     const std::size_t length = last ? std::string::npos : slash - start;
-    const std::string part = name.substr(start, length);
-    const std::string as_spelt(spelling.substr(start, length));
-    const std::string& primary = try_first == first::capitals ? part : as_spelt;
-    const std::string& secondary = try_first == first::capitals ? as_spelt : part;
-
-    if (part.empty() || part == "." || part == "..") {
-      path += part;
-    } else {
-      const std::string exact = path + primary;
-      struct stat status {};
-      if (lstat(exact.c_str(), &status) == 0) {
-        path = exact;
-      } else if (errno != ENOENT) {
-        // The way is blocked (no search right, a file where a directory should be): the
-        // opening itself meets the same obstacle and reports it as what it is.
-        return path + std::string(try_first == first::capitals ? name.substr(start) : spelling.substr(start));
-      } else if (const std::optional<std::string> entry = matching_entry(path, part, at); entry && !entry->empty()) {
-        path += *entry;
-      } else if (!entry && secondary != primary && exists(path + secondary)) {
-        // A directory that may be entered but not read still opens a name spelt as stored.
-        path += secondary;
-      } else if (last) {
-        path = exact;
-      } else {
-        return std::nullopt;
-      }
-    }
-
+    const name_part part{name.substr(start, length), std::string(spelling.substr(start, length)), try_first, last};
+    bool blocked = false;
+    std::optional<std::string> longer = with_part(path, part, blocked, at);
+    // The way is blocked (no search right, a file where a directory should be): the opening
+    // itself meets the same obstacle and reports it as what it is.
+    if (blocked) return path + std::string(try_first == first::capitals ? name.substr(start) : spelling.substr(start));
+    if (!longer) return std::nullopt;
+    path = std::move(*longer);
     if (last) return path;
     path += '/';
     start = slash + 1;
@@ -253,4 +214,4 @@ std::optional<write_target> to_write(std::string_view spelling, errors::position
 
 void forget_directory() { kept = {}; }
 
-}  // namespace file_names
+}  // namespace name_lookup

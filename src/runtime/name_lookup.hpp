@@ -6,19 +6,10 @@
 
 #include "runtime/failure.hpp"
 
-// How a typed name reaches the file system. A name is typed as screen codes and handed over
-// in capitals, yet the disk underneath stores other encodings and tells case apart; so the
-// codes are spelt as the host spells the characters they show, and each part of a path is
-// looked up without regard to case: notes.txt finds NOTES.TXT as NOTES.TXT finds notes.txt.
-namespace file_names {
-
-// The first 255 codes of a typed name as the host spells them: codes below 128 as they are,
-// codes 128-255 as the characters they show in the locale's encoding where that is UTF-8,
-// else as they are. Case is kept; code 0 stays a 0 byte.
-std::string host_spelling(std::string_view typed);
-
-// The spelling with a-z turned into A-Z; nothing else changes.
-std::string capitals(std::string_view spelling);
+// Where a name is on disk. The disk tells case apart and the program's names come in capitals,
+// so each part of a path is looked up without regard to case: notes.txt finds NOTES.TXT as
+// NOTES.TXT finds notes.txt.
+namespace name_lookup {
 
 // The path on disk for a spelling, looked up afresh. Each '/'-separated part is matched
 // ignoring ASCII case: an entry spelt as the part in capitals wins; otherwise, of the entries
@@ -61,4 +52,4 @@ std::optional<write_target> to_write(std::string_view spelling, errors::position
 // Drops what is kept, once the files it served are all closed: the next split reads afresh.
 void forget_directory();
 
-}  // namespace file_names
+}  // namespace name_lookup
