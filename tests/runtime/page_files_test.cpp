@@ -1,9 +1,6 @@
 #include "runtime/page_files.hpp"
 
-#include <dirent.h>
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
