@@ -39,16 +39,13 @@ bool open_source(const std::string& file, bool input_closed) {
     run_kind::tell_standard_input_closed();
     return false;
   }
-  try {
-    if (file == "-")
-      textfile::open_standard_input(flow::source_file, errors::position::open_standard_input);
-    else
-      textfile::open_for_reading(flow::source_file, file, errors::position::open_named_source,
-                                 textfile::spelling::as_given);
+  if (file == "-") {
+    textfile::open_standard_input(flow::source_file, errors::position::open_standard_input);
     return true;
-  } catch (const errors::failure& failed) {
-    if (failed.error_number != errors::no_such_file) throw;
   }
+  if (textfile::open_source(flow::source_file, file, errors::position::open_named_source,
+                            textfile::spelling::as_given) == textfile::opening::opened)
+    return true;
   run_kind::tell_not_found();
   return false;
 }

@@ -6,19 +6,10 @@
 
 #include "runtime/failure.hpp"
 
-// How a typed name reaches the file system. A name is typed as screen codes and handed over
-// in capitals, yet the disk underneath stores other encodings and tells case apart; so the
-// codes are spelt as the host spells the characters they show, and each part of a path is
-// looked up without regard to case: notes.txt finds NOTES.TXT as NOTES.TXT finds notes.txt.
-namespace file_names {
-
-// The first 255 codes of a typed name as the host spells them: codes below 128 as they are,
-// codes 128-255 as the characters they show in the locale's encoding where that is UTF-8,
-// else as they are. Case is kept; code 0 stays a 0 byte.
-std::string host_spelling(std::string_view typed);
-
-// The spelling with a-z turned into A-Z; nothing else changes.
-std::string capitals(std::string_view spelling);
+// Where a name is on disk. The disk tells case apart and the program's names come in capitals,
+// so each part of a path is looked up without regard to case: notes.txt finds NOTES.TXT as
+// NOTES.TXT finds notes.txt.
+namespace name_lookup {
 
 // The path on disk for a spelling, looked up afresh. Each '/'-separated part is matched
 // ignoring ASCII case: an entry spelt as the part in capitals wins; otherwise, of the entries
@@ -45,26 +36,20 @@ std::optional<std::string> on_disk(std::string_view spelling, errors::position a
 // raises its error with `at`.
 //
 // Finding that no entry matches means reading the whole directory, and a split writing
-// thousands of pages must not read it once for every page. So the directory is read once and
-// then watched, and what is kept follows every entry created, moved or removed in it, by the
-// program or by anyone else. Only entries that can stand for a later name are kept: spelt
-// otherwise than in capitals and of the same shape as the name (digits aside), so that what is
-// kept does not grow with the pages written nor with the files the directory holds. A look-up
-// for a name of the same shape in the same directory then costs one read of what changed.
-// Where no watch can be had (no handle left for it, a directory that cannot be read) the
-// directory is read afresh for every name. A network file system tells only of the changes
-// made from this machine.
+// thousands of pages must not read it once for every page. So the directory is read once, when
+// the split opens its first page, and only entries that can stand for a later name are kept:
+// spelt otherwise than in capitals and of the same shape as the name (digits aside), so that
+// what is kept does not grow with the pages written nor with the files the directory holds.
+// A stale page of another spelling is found from what was kept; one that another program
+// creates or moves in while the split runs is not looked for, and one it removes is created
+// afresh in capitals.
 struct write_target {
   std::string path;
   std::string other_spelling;
 };
 std::optional<write_target> to_write(std::string_view spelling, errors::position at);
 
-// Stops watching for good (to free a handle when no more files can be opened): every later
-// look-up to write reads its directory afresh. False when no handle was held.
-bool stop_watching();
-
-// Drops what is kept and the watch, once the files it served are all closed.
+// Drops what is kept, once the files it served are all closed: the next split reads afresh.
 void forget_directory();
 
-}  // namespace file_names
+}  // namespace name_lookup
