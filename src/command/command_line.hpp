@@ -26,7 +26,8 @@ struct settings {
   bool view = false;       // --view: every line written also goes to standard output
   std::int16_t lines_per_page = flow::default_lines_per_page;
   std::int16_t max_line_chars = flow::default_max_line_chars;
-  std::string file;    // the source as given; "-" is standard input
+  std::string file;       // the source as given; "-" is standard input
+  std::string directory;  // --directory: where the page files go; empty for the working directory
   std::string reason;  // for a usage error, what is wrong, in one line
 };
 

@@ -1,6 +1,7 @@
 #include "command/scripted_run.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include "pagination/splitter.hpp"
 #include "runtime/error_numbers.hpp"
 #include "runtime/exit_status.hpp"
+#include "runtime/file_errors.hpp"
 #include "runtime/interrupt.hpp"
 #include "runtime/progress_line.hpp"
 #include "runtime/textfile.hpp"
@@ -50,10 +52,18 @@ bool open_source(const std::string& file, bool input_closed) {
   return false;
 }
 
+// The directory -d names must be there before any page is made; it is taken as given, as the
+// FILE is, from the working directory.
+void check_write_directory(const std::string& directory) {
+  struct stat status {};
+  if (stat(directory.c_str(), &status) != 0) file_errors::raise_host(errno, errors::position::page_directory);
+  if (!S_ISDIR(status.st_mode)) errors::raise(errors::no_such_directory, errors::position::page_directory, ENOTDIR);
+}
+
 }  // namespace
 
 int run(const command_line::settings& given) {
-  run_kind::current = run_kind::kind::scripted;
+  run_kind::start(run_kind::kind::scripted);
   const bool input_closed = keep_standard_numbers_taken();
   textfile::lone_line_feed_ends_line = given.unix_text;
 
@@ -63,7 +73,9 @@ int run(const command_line::settings& given) {
   p.lines_per_page = given.lines_per_page;
   p.max_line_chars = given.max_line_chars;
   p.source_name = given.file;
+  textfile::write_directory = given.directory;
   try {
+    if (!given.directory.empty()) check_write_directory(given.directory);
     if (!open_source(given.file, input_closed)) return exit_status::failed;
     progress_line::start(flow::source_file);
     splitter::split_source();

@@ -7,6 +7,7 @@
 
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
+#include "pagination/failure_message.hpp"
 #include "pagination/source.hpp"
 #include "runtime/colours.hpp"
 #include "runtime/console.hpp"
@@ -23,6 +24,8 @@ namespace {
 
 bool dialogue() { return current == kind::dialogue; }
 
+bool told = false;  // Unix line ends, by a scripted run
+
 // Whatever goes to a terminal starts on a line of its own, not on the progress line.
 void clear_progress_for(int fd) {
   if (progress_line::showing() && (fd == STDERR_FILENO || isatty(fd) == 1)) progress_line::erase();
@@ -38,7 +41,7 @@ void write_out(const std::string& text, errors::position at) {
     const ssize_t put = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      errors::raise(file_errors::error_number(errno), at);
+      file_errors::raise_host(errno, at);
     }
     done += static_cast<std::size_t>(put);
   }
@@ -56,7 +59,22 @@ void write_error(const std::string& text) {
   }
 }
 
+// Unix text read by the CR rule comes out as one long line, or fails as too long: a scripted
+// run says so, once, and goes on by the rule it was given. By that rule no CR has ended a line
+// before the LF is seen, so it is always in line 1.
+void tell_unix_line_ends() {
+  if (told || textfile::lone_line_feed_ends_line || !textfile::holds_unix_line_ends(flow::source_file)) return;
+  told = true;
+  write_error("sheafwork: " + failure_message::source_name() +
+              ": line 1 holds LF line ends; give --lf to split Unix text\n");
+}
+
 }  // namespace
+
+void start(kind k) {
+  current = k;
+  told = false;
+}
 
 void echo_source_line(std::string_view line, errors::position at) {
   if (dialogue()) {
@@ -79,10 +97,12 @@ void echo_note(std::string_view note, errors::position at) {
 }
 
 void tell_long_line(int line_no, int excess) {
-  if (dialogue())
+  if (dialogue()) {
     screen_areas::notice_long_line(line_no, excess);  // waits for a key
-  else
-    write_error("sheafwork: Line " + std::to_string(line_no) + " is " + std::to_string(excess) + " too long.\n");
+    return;
+  }
+  tell_unix_line_ends();  // which the notice would otherwise leave unexplained
+  write_error("sheafwork: Line " + std::to_string(line_no) + " is " + std::to_string(excess) + " too long.\n");
 }
 
 void tell_not_found() {
@@ -95,7 +115,9 @@ void tell_not_found() {
 void tell_standard_input_closed() { write_error("sheafwork: standard input is closed\n"); }
 
 void line_copied() {
-  if (!dialogue()) progress_line::update(flow::program.lines_read, flow::program.page_number);
+  if (dialogue()) return;
+  tell_unix_line_ends();
+  progress_line::update(flow::program.lines_read, flow::program.page_number);
 }
 
 void tell_summary() {
@@ -122,11 +144,8 @@ void tell_summary() {
 
 int tell_failure(const errors::failure& failed) {
   if (dialogue()) return source::stop_with_report(failed);
-  std::string report = "sheafwork: Error " + std::to_string(failed.error_number) + " at pgm-ctr: " +
-                       std::to_string(failed.error_position);
-  if (const std::string_view words = errors::meaning_of(failed.error_number); !words.empty())
-    report.append(" (").append(words).append(")");
-  write_error(report + "\n");
+  tell_unix_line_ends();
+  write_error("sheafwork: " + failure_message::of(failed) + "\n");
   textfile::close_all_quietly();
   return exit_status::failed;
 }

@@ -15,6 +15,9 @@ enum class kind { dialogue, scripted };
 // Chosen once, before anything is told; a dialogue unless the command line named a FILE.
 inline kind current = kind::dialogue;
 
+// Chooses the kind of run about to start; what it has told so far is forgotten.
+void start(kind k);
+
 // Shows a line just written to the page file, when viewing is on: a source line (or its
 // substitute), or a continuation note. `at` is the place told if standard output fails.
 void echo_source_line(std::string_view line, errors::position at);

@@ -11,9 +11,10 @@ using errors::position;
 
 std::string number_text(int n) { return std::to_string(n); }
 
+std::string page_file_name(int n) { return "page" + number_text(n) + ".txt"; }
+
 void open_page_file() {
-  textfile::open_for_writing(flow::page_file, "page" + number_text(flow::program.page_number) + ".txt",
-                             position::open_page_file);
+  textfile::open_for_writing(flow::page_file, page_file_name(flow::program.page_number), position::open_page_file);
 }
 
 void continued_on_note() {

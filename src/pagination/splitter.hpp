@@ -22,6 +22,9 @@ void open_page_file();
 void continued_on_note();
 void continued_from_note();
 
+// The name page n is opened by: "page", its number, ".txt".
+std::string page_file_name(int n);
+
 // The bare decimal digits of n.
 std::string number_text(int n);
 

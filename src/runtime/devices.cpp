@@ -32,7 +32,7 @@ handles::descriptor open(const device& d, bool reading, errors::position at) {
   if (d.host_path == nullptr) return {};
   const int flags = reading ? O_RDONLY : O_WRONLY;
   handles::descriptor line = handles::open_path(d.host_path, flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (!line.open()) errors::raise(errno == ENOENT ? errors::no_such_device : file_errors::error_number(errno), at);
+  if (!line.open()) errors::raise(errno == ENOENT ? errors::no_such_device : file_errors::error_number(errno), at, errno);
   const int status = fcntl(line.fd, F_GETFL);
   if (status < 0 || fcntl(line.fd, F_SETFL, status & ~O_NONBLOCK) < 0) file_errors::raise_host(errno, at);
   return line;

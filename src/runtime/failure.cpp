@@ -6,8 +6,8 @@
 
 namespace errors {
 
-void raise(int error_number, position at) {
-  throw failure{error_number, static_cast<int>(at)};
+void raise(int error_number, position at, int host_error) {
+  throw failure{error_number, static_cast<int>(at), host_error};
 }
 
 std::int16_t checked_sum(int a, int b, position at) {

@@ -9,6 +9,7 @@ namespace errors {
 struct failure {
   int error_number;    // 1-255
   int error_position;  // the place in the program, from the list below
+  int host_error = 0;  // the errno the host refused with, 0 when the program itself refused
 };
 
 // Every place in the program that can fail, each with its own fixed number. A number belongs
@@ -24,6 +25,7 @@ enum class position : int {
   open_source = 10,
   open_named_source = 11,     // the FILE of a scripted run
   open_standard_input = 12,   // the FILE - of a scripted run
+  page_directory = 13,        // the -d DIR of a scripted run
 
   // page splitting
   open_page_file = 20,
@@ -53,7 +55,8 @@ enum class position : int {
   repeat_char = 42,
 };
 
-[[noreturn]] void raise(int error_number, position at);
+// `host_error` is the errno behind the failure, where the host refused something.
+[[noreturn]] void raise(int error_number, position at, int host_error = 0);
 
 // The program's integers are 16-bit: a result outside -32768..32767 is failure 6, and the
 // variable it was meant for keeps its old value.

@@ -45,6 +45,6 @@ int error_number(int code) {
   }
 }
 
-void raise_host(int code, errors::position at) { errors::raise(error_number(code), at); }
+void raise_host(int code, errors::position at) { errors::raise(error_number(code), at, code); }
 
 }  // namespace file_errors

@@ -1,5 +1,6 @@
 #include "runtime/file_table.hpp"
 
+#include <cerrno>
 #include <list>
 #include <new>
 
@@ -35,7 +36,7 @@ void add(open_file&& f, errors::position at) {
   try {
     open_files.push_front(std::move(f));
   } catch (const std::bad_alloc&) {
-    errors::raise(errors::out_of_memory, at);
+    errors::raise(errors::out_of_memory, at, ENOMEM);
   }
 }
 

@@ -22,7 +22,7 @@ void append(std::string& line, const char* bytes, std::size_t count, errors::pos
   try {
     line.append(bytes, count);
   } catch (const std::bad_alloc&) {
-    errors::raise(errors::out_of_memory, at);
+    errors::raise(errors::out_of_memory, at, ENOMEM);
   }
 }
 
@@ -35,6 +35,13 @@ const char* line_end_in(const char* start, std::size_t data, bool lone_line_feed
     if (const auto* lf = static_cast<const char*>(std::memchr(start, line_feed, before))) end = lf;
   }
   return end;
+}
+
+// Looks at the bytes of a line, until the first CR that ends one, for an LF inside it. Noted
+// before the bytes are taken, so that a line too long for the reader still shows it.
+void note_line_ends(block_state& s, const char* start, std::size_t taken, const char* line_end) {
+  if (std::memchr(start, line_feed, taken) != nullptr) s.lone_line_feed_seen = true;
+  if (line_end != nullptr && *line_end == carriage_return) s.carriage_return_seen = true;
 }
 
 // Consumes the line end at `next`: the CR or LF, and one LF after a CR, also one that opens
@@ -85,6 +92,7 @@ void read_line(block_state& s, int fd, bool lone_line_feed_ends_line, std::strin
     const std::size_t data = end_mark != nullptr ? static_cast<std::size_t>(end_mark - start) : left;
     const char* line_end = line_end_in(start, data, lone_line_feed_ends_line);
     const std::size_t taken = line_end != nullptr ? static_cast<std::size_t>(line_end - start) : data;
+    if (!s.carriage_return_seen) note_line_ends(s, start, taken, line_end);
     append(line, start, taken, at);
     s.next += taken;
     if (line_end != nullptr) return take_line_end(s, *line_end);

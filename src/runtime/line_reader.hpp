@@ -27,6 +27,10 @@ struct block_state {
   bool drained = false;       // a read found nothing more; none is tried again
   // A CR ended the last block, so an LF opening the next one still belongs to its line end.
   bool line_feed_may_follow = false;
+  // Whether a CR has ended a line yet, and whether an LF stood inside a line before that:
+  // the mark of Unix text read by the CR rule.
+  bool carriage_return_seen = false;
+  bool lone_line_feed_seen = false;
 };
 
 // Makes the next unread byte of `fd` available, reading the next block when this one is used

@@ -33,7 +33,7 @@ bool matches(const char* entry, const std::string& in_capitals) {
 // that stands for it.
 handles::directory listing(const std::string& directory, errors::position at) {
   handles::directory entries(opendir(as_directory(directory)));
-  if (entries == nullptr && errno != EACCES) errors::raise(file_errors::error_number(errno), at);
+  if (entries == nullptr && errno != EACCES) file_errors::raise_host(errno, at);
   return entries;
 }
 
@@ -41,7 +41,7 @@ handles::directory listing(const std::string& directory, errors::position at) {
 const dirent* next_entry(DIR* entries, errors::position at) {
   errno = 0;
   const dirent* entry = readdir(entries);
-  if (entry == nullptr && errno != 0) errors::raise(file_errors::error_number(errno), at);
+  if (entry == nullptr && errno != 0) file_errors::raise_host(errno, at);
   return entry;
 }
 
@@ -189,11 +189,11 @@ std::optional<std::string> on_disk(std::string_view spelling, errors::position a
   }
 }
 
-std::optional<write_target> to_write(std::string_view spelling, errors::position at) {
+std::optional<write_target> to_write(std::string_view spelling, std::string_view in_directory, errors::position at) {
   const std::string name = capitals(spelling);
   const std::size_t slash = name.rfind('/');
   const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  std::string directory;
+  std::string directory(in_directory);
   if (slash != std::string::npos) {
     std::optional<std::string> found = on_disk(spelling.substr(0, start), at);
     if (!found) return std::nullopt;

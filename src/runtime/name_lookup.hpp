@@ -33,7 +33,8 @@ std::optional<std::string> on_disk(std::string_view spelling, errors::position a
 // that stands for it if no file is spelt as `path`: the smallest entry of the directory that
 // matches without regard to case, or, where the directory may not be listed, the name as
 // spelt. Empty when a directory on the way matches nothing; a listing that fails otherwise
-// raises its error with `at`.
+// raises its error with `at`. A spelling without a directory goes in `directory`, taken as the
+// file system spells it ("" for the working directory, else ending in '/').
 //
 // Finding that no entry matches means reading the whole directory, and a split writing
 // thousands of pages must not read it once for every page. So the directory is read once, when
@@ -47,7 +48,7 @@ struct write_target {
   std::string path;
   std::string other_spelling;
 };
-std::optional<write_target> to_write(std::string_view spelling, errors::position at);
+std::optional<write_target> to_write(std::string_view spelling, std::string_view directory, errors::position at);
 
 // Drops what is kept, once the files it served are all closed: the next split reads afresh.
 void forget_directory();

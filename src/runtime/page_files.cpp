@@ -77,9 +77,9 @@ handles::descriptor open_page(const name_lookup::write_target& target, bool& cre
 
 }  // namespace
 
-opened_page open(std::string_view spelling, errors::position at) {
-  const std::optional<name_lookup::write_target> target = name_lookup::to_write(spelling, at);
-  if (!target) errors::raise(errors::no_such_directory, at);
+opened_page open(std::string_view spelling, std::string_view directory, errors::position at) {
+  const std::optional<name_lookup::write_target> target = name_lookup::to_write(spelling, directory, at);
+  if (!target) errors::raise(errors::no_such_directory, at, ENOENT);
   opened_page page;
   page.handle = open_page(*target, page.created, at);
   // A file this opening created is a new plain file, empty, and not the source; only one that

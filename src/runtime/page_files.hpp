@@ -24,8 +24,9 @@ struct opened_page {
 
 // Opens the page spelt so (a page name, not a device): a file spelt as it in capitals first,
 // then one of another spelling that stands for it (name_lookup::to_write), else it is created
-// in capitals. An existing one is not emptied yet.
-opened_page open(std::string_view spelling, errors::position at);
+// in capitals; a spelling without a directory goes in `directory` ("" or ending in '/'). An
+// existing one is not emptied yet.
+opened_page open(std::string_view spelling, std::string_view directory, errors::position at);
 
 // Empties an existing page in place, cut only when it holds anything (a cut costs a flush at
 // closing on some file systems); an interrupted cut is tried again.

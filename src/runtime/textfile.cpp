@@ -51,7 +51,7 @@ std::string checked_name(int file_number, std::string_view given, errors::positi
   const std::string directory = directory_of(spelling);
   std::optional<std::string> path;
   if (directory.find('\0') == std::string::npos) path = name_lookup::on_disk(directory, at);
-  errors::raise(path && is_directory(*path) ? errors::no_such_file : errors::no_such_directory, at);
+  errors::raise(path && is_directory(*path) ? errors::no_such_file : errors::no_such_directory, at, ENOENT);
 }
 
 void open_device(int file_number, const devices::device& d, direction way, errors::position at) {
@@ -72,7 +72,7 @@ void take_for_reading(int file_number, handles::descriptor handle, errors::posit
   struct stat status {};
   if (fstat(f.handle.fd, &status) != 0) file_errors::raise_host(errno, at);
   // Refused here rather than at the first read, so a directory fails where it was named.
-  if (S_ISDIR(status.st_mode)) errors::raise(errors::access_refused, at);
+  if (S_ISDIR(status.st_mode)) errors::raise(errors::access_refused, at, EISDIR);
   f.device = status.st_dev;
   f.inode = status.st_ino;
   line_reader::fill(f.read, f.handle.fd, at);
@@ -96,11 +96,11 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
 
   const auto try_first = how == spelling::typed ? name_lookup::first::capitals : name_lookup::first::as_spelt;
   const std::optional<std::string> path = name_lookup::on_disk(host_name, at, try_first);
-  if (!path) errors::raise(errors::no_such_directory, at);
+  if (!path) errors::raise(errors::no_such_directory, at, ENOENT);
   handles::descriptor source = handles::open_path(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (!source.open()) {
     if (errno == ENOENT)
-      errors::raise(is_directory(directory_of(*path)) ? errors::no_such_file : errors::no_such_directory, at);
+      errors::raise(is_directory(directory_of(*path)) ? errors::no_such_file : errors::no_such_directory, at, ENOENT);
     // A typed name may grow past what the file system takes for one part (a code above 127 is
     // up to three bytes on disk): no file has such a name, so it is missing like any other.
     if (errno == ENAMETOOLONG && how == spelling::typed) raise_no_such_name(host_name, at);
@@ -127,7 +127,7 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
   // No file can be created under a name holding code 0.
   if (spelling.find('\0') != std::string::npos) errors::raise(errors::bad_name, at);
 
-  page_files::opened_page page = page_files::open(spelling, at);
+  page_files::opened_page page = page_files::open(spelling, write_directory_prefix(), at);
   if (!page.created && file_table::being_read(page.device, page.inode)) errors::raise(errors::in_use, at);
   page_files::empty(page, at);
   open_file f;
@@ -198,6 +198,16 @@ void open_standard_input(int file_number, errors::position at) {
 std::uint64_t bytes_taken(int file_number) {
   const open_file* f = file_table::find(file_number);
   return f == nullptr ? 0 : line_reader::bytes_taken(f->read);
+}
+
+std::string write_directory_prefix() {
+  if (write_directory.empty() || write_directory.ends_with('/')) return write_directory;
+  return write_directory + '/';
+}
+
+bool holds_unix_line_ends(int file_number) {
+  const open_file* f = file_table::find(file_number);
+  return f != nullptr && f->read.lone_line_feed_seen;
 }
 
 std::optional<std::uint64_t> size_of(int file_number) {

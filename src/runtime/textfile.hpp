@@ -19,6 +19,13 @@ namespace textfile {
 // Set by --lf for Unix text: an LF on its own also ends a line. A CR LF stays one line end.
 inline bool lone_line_feed_ends_line = false;
 
+// Set by -d: the directory, as the file system spells it, where a file to be written that is
+// named without a directory goes; empty for the working directory.
+inline std::string write_directory;
+
+// write_directory as the start of a path: empty, or ending in '/'.
+std::string write_directory_prefix();
+
 // The longest line a string may hold.
 inline constexpr std::size_t longest_line = line_reader::longest_line;
 
@@ -42,6 +49,10 @@ void open_standard_input(int file_number, errors::position at);
 // For telling how far a split has come: the bytes of the file taken so far, and its size when
 // it has one (a plain file).
 std::uint64_t bytes_taken(int file_number);
+
+// Whether the file, read by the CR rule, has shown an LF inside a line before any CR ended
+// one: Unix text, which wants lone_line_feed_ends_line.
+bool holds_unix_line_ends(int file_number);
 std::optional<std::uint64_t> size_of(int file_number);
 
 // Opens an existing file and empties it (cut only when it holds anything), or creates a missing

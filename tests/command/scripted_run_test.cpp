@@ -190,32 +190,66 @@ TEST_F(scripted_run_test, missing_source_with_control_bytes_is_told_escaped) {
   }
 }
 
-// The name given is the file system's own: one too long for it is a failure, not a missing file.
-TEST_F(scripted_run_test, source_name_too_long_for_the_file_system_is_a_failure) {
-  const outcome run = captured([] { return scripted_run::run(split_of(std::string(300, 'x'))); });
-  EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.err.starts_with("sheafwork: Error 76 at pgm-ctr: ")) << run.err;
-  EXPECT_TRUE(page_files().empty());
-}
+// A failure names the file it concerns and the reason, the host's own where there is one,
+// then the number and place; the pages written until then stay whole.
+struct failure_case {
+  const char* name;
+  std::vector<std::string_view> options;
+  std::string file;
+  std::string told;
+  std::map<std::string, std::string> pages_kept;
+};
 
-TEST_F(scripted_run_test, failure_is_told_with_its_words_and_keeps_the_pages_written) {
+void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
+
+class failure_is_told : public scripted_run_test, public testing::WithParamInterface<failure_case> {};
+
+TEST_P(failure_is_told, by_file_and_reason) {
+  const failure_case& c = GetParam();
   write_bytes("SOURCE.TXT", "1\r\n2\r\n3\r\n");
+  write_bytes("PAGE1.TXT", "1\r\n");
+  write_bytes("plain", "");
+  fs::create_directory("folder");
   fs::create_directory("PAGE3.TXT");
-  const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"-l", "1"})); });
+  std::string lines;
+  for (int i = 0; i < 32768; ++i) lines += "x\r";
+  write_bytes("MANY.TXT", lines);
+  write_bytes("LONG.TXT", std::string(32751, 'y'));
+
+  const outcome run = captured([&] { return scripted_run::run(split_of(c.file, c.options)); });
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "sheafwork: Error 75 at pgm-ctr: 20 (access refused, or a directory where a file is wanted)\n");
-  EXPECT_EQ(file_bytes("PAGE1.TXT"), "1\r\n     (con't on page 2)\r\n");
-  EXPECT_EQ(file_bytes("PAGE2.TXT"), "     (con't from page 1)\r\n2\r\n     (con't on page 3)\r\n");
+  EXPECT_EQ(run.err, "sheafwork: " + c.told + "\n");
+  for (const auto& [page, bytes] : c.pages_kept) EXPECT_EQ(file_bytes(page), bytes) << page;
 }
 
-TEST_F(scripted_run_test, page_file_that_is_the_source_is_refused) {
-  write_bytes("PAGE1.TXT", "1\r\n");
-  const outcome run = captured([] { return scripted_run::run(split_of("page1.txt")); });
-  EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.err.starts_with("sheafwork: Error 70 at pgm-ctr: 20 (")) << run.err;
-  EXPECT_EQ(file_bytes("PAGE1.TXT"), "1\r\n");
-}
+const std::string too_long(300, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    messages, failure_is_told,
+    testing::Values(
+        failure_case{"source is a directory", {}, "folder", "folder: Is a directory (Error 75 at pgm-ctr: 11)", {}},
+        failure_case{"source name too long for the file system", {}, too_long,
+                     too_long + ": File name too long (Error 76 at pgm-ctr: 11)", {}},
+        failure_case{"source in a directory that is not there", {}, "nodir/notes.txt",
+                     "nodir/notes.txt: No such file or directory (Error 76 at pgm-ctr: 11)", {}},
+        failure_case{"page file is a directory",
+                     {"-l", "1"},
+                     "SOURCE.TXT",
+                     "PAGE3.TXT: Is a directory (Error 75 at pgm-ctr: 20)",
+                     {{"PAGE1.TXT", "1\r\n     (con't on page 2)\r\n"},
+                      {"PAGE2.TXT", "     (con't from page 1)\r\n2\r\n     (con't on page 3)\r\n"}}},
+        failure_case{"page file is the source", {}, "page1.txt",
+                     "PAGE1.TXT: in use, write-protected, or the source itself (Error 70 at pgm-ctr: 20)",
+                     {{"PAGE1.TXT", "1\r\n"}}},
+        failure_case{"line 32768", {"-l", "32767"}, "MANY.TXT",
+                     "MANY.TXT: line 32768: more than 32767 lines (Error 6 at pgm-ctr: 23)", {}},
+        failure_case{"line over the longest", {}, "LONG.TXT",
+                     "LONG.TXT: line 1: longer than 32750 characters (Error 15 at pgm-ctr: 22)", {}},
+        failure_case{"page directory not there", {"-d", "nodir"}, "SOURCE.TXT",
+                     "nodir: No such file or directory (Error 76 at pgm-ctr: 13)", {}},
+        failure_case{"page directory is a file", {"-d", "plain"}, "SOURCE.TXT",
+                     "plain: Not a directory (Error 76 at pgm-ctr: 13)", {}}),
+    readable_names{});
 
 // The name from the command line is the file system's own: an entry spelt exactly so wins,
 // and only where none is does the look-up ignore case, as for a typed name.

@@ -37,10 +37,23 @@ summary() { printf 'The original text had %s lines.\nThere now are %s pages.' "$
 # A 200-line file with Unix line ends.
 for ((i = 1; i <= 200; i++)); do echo "line $i of the notes"; done >notes.txt
 
-# Without --lf it is one long line, as in the dialogue.
+# Without --lf it is one long line, as in the dialogue; that the text has Unix line ends is
+# told once, first.
+lf_notice="sheafwork: notes.txt: line 1 holds LF line ends; give --lf to split Unix text"
 run notes.txt
-expect_run 0 "$(summary 1 1)" "sheafwork: Line 1 is $(($(wc -c <notes.txt) - 72)) too long."
+expect_run 0 "$(summary 1 1)" "$lf_notice"$'\n'"sheafwork: Line 1 is $(($(wc -c <notes.txt) - 72)) too long."
 keep_pages one_line
+
+# Only an LF before any CR tells it: not a CR text with an LF inside a later line, and not an
+# LF text too long for one line, which is told before the failure.
+printf 'first\r\nsecond\nhalf\r\n' >cr_first.txt
+run cr_first.txt
+expect_run 0 "$(summary 2 1)" ""
+rm -f PAGE*.TXT cr_first.txt
+for ((i = 1; i <= 2000; i++)); do echo "line $i of a long Unix text"; done | env -u TERM setsid -w "$prog" - >"$dir/out" 2>"$dir/err" || status=$?
+[[ $(cat "$dir/err") == "sheafwork: standard input: line 1 holds LF line ends; give --lf to split Unix text"$'\n'"sheafwork: standard input: line 1: longer than 32750 characters (Error 15 at pgm-ctr: 22)" ]] ||
+  fail "an LF text over the longest line: $(cat "$dir/err")"
+rm -f PAGE*.TXT
 
 run --lf notes.txt
 expect_run 0 "$(summary 200 3)" ""
@@ -66,7 +79,7 @@ diff -r "$dir/from_file" "$dir/piped" >/dev/null || fail "- from a pipe gives ot
 
 # The benchmark's command lines.
 run -l 1 notes.txt
-expect_run 0 "$(summary 1 2)" "sheafwork: Line 1 is $(($(wc -c <notes.txt) - 72)) too long."
+expect_run 0 "$(summary 1 2)" "$lf_notice"$'\n'"sheafwork: Line 1 is $(($(wc -c <notes.txt) - 72)) too long."
 rm -f PAGE*.TXT
 
 # Usage errors: the reason, then the usage text, on standard error; status 2; no page file.
@@ -124,7 +137,7 @@ compgen -G 'PAGE*' >/dev/null && fail "a closed standard input made a page file"
 # A page name that is a directory: error 75 at the page opening; the pages before it complete.
 mkdir PAGE2.TXT
 run -u -l 100 notes.txt
-expect_run 1 "" "sheafwork: Error 75 at pgm-ctr: 20 (access refused, or a directory where a file is wanted)"
+expect_run 1 "" "sheafwork: PAGE2.TXT: Is a directory (Error 75 at pgm-ctr: 20)"
 cmp -s PAGE1.TXT "$dir/from_file/PAGE1.TXT" && fail "PAGE1.TXT should hold 100 lines here"
 [[ $(wc -l <PAGE1.TXT) == 101 && $(tail -c 2 PAGE1.TXT | od -An -c | tr -d ' ') == '\r\n' ]] ||
   fail "PAGE1.TXT is not complete"
@@ -134,13 +147,13 @@ rm -f PAGE*.TXT
 # A page file that is the source is refused, also when it comes in on standard input.
 cp notes.txt PAGE1.TXT
 run -u page1.txt
-[[ $status == 1 && $(cat "$dir/err") == "sheafwork: Error 70 at pgm-ctr: 20 ("* ]] ||
+[[ $status == 1 && $(cat "$dir/err") == "sheafwork: PAGE1.TXT: "*" (Error 70 at pgm-ctr: 20)" ]] ||
   fail "a page file named as the source: status $status, $(cat "$dir/err")"
 set +e
 env -u TERM setsid -w "$prog" -u - <PAGE1.TXT >"$dir/out" 2>"$dir/err"
 status=$?
 set -e
-[[ $status == 1 && $(cat "$dir/err") == "sheafwork: Error 70 at pgm-ctr: 20 ("* ]] ||
+[[ $status == 1 && $(cat "$dir/err") == "sheafwork: PAGE1.TXT: "*" (Error 70 at pgm-ctr: 20)" ]] ||
   fail "a page file on standard input: status $status, $(cat "$dir/err")"
 cmp -s PAGE1.TXT notes.txt || fail "the source was changed"
 rm -f PAGE*.TXT
@@ -152,7 +165,7 @@ set +e
 status=${PIPESTATUS[0]}
 set -e
 [[ $status == 1 ]] || fail "--view into a closed pipe: status $status, expected 1"
-grep -qE '^sheafwork: Error 57 at pgm-ctr: 3[456] \(some other device or file-system failure\)$' "$dir/err" ||
+grep -qE '^sheafwork: standard output: Broken pipe \(Error 57 at pgm-ctr: 3[456]\)$' "$dir/err" ||
   fail "--view into a closed pipe: $(cat "$dir/err")"
 rm -f PAGE*.TXT
 
@@ -162,7 +175,7 @@ set +e
 status=$?
 set -e
 [[ $status == 1 ]] || fail "closed standard output: status $status"
-[[ $(cat "$dir/err") == "sheafwork: Error 57 at pgm-ctr: 37 (some other device or file-system failure)" ]] ||
+[[ $(cat "$dir/err") == "sheafwork: standard output: Bad file descriptor (Error 57 at pgm-ctr: 37)" ]] ||
   fail "closed standard output: $(cat "$dir/err")"
 diff -r "$dir/from_file" . -x notes.txt -x big.txt >/dev/null || fail "closed standard output: the pages differ"
 rm -f PAGE*.TXT

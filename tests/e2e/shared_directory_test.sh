@@ -25,7 +25,6 @@ fi
 
 printf 'one\r\ntwo\r\nthree\r\nfour\r\n' >"$dir/source.txt"
 page1=$'one\r\ntwo\r\n     (con\'t on page 2)\r\n'
-refusal="sheafwork: Error 75 at pgm-ctr: 20 (access refused, or a directory where a file is wanted)"
 shared="$dir/shared"
 # The other user reaches the shared directory through the test's own.
 chmod o+x "$dir"
@@ -62,6 +61,7 @@ for level in "${levels[@]}"; do
     about=" ($what, protected_regular $level)"
     case $outcome in
       refused)
+        refusal="sheafwork: $(tr a-z A-Z <<<"$name"): access refused (Error 75 at pgm-ctr: 20)"
         [[ $status == 1 && $(cat "$dir/err") == "$refusal" ]] || fail "status $status, $(cat "$dir/err")$about"
         want=$name
         if [[ $name == PAGE2.TXT ]]; then

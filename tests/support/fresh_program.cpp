@@ -14,4 +14,5 @@ void fresh_program() {
   flow::set_start_values();
   run_kind::current = run_kind::kind::dialogue;
   textfile::lone_line_feed_ends_line = false;
+  textfile::write_directory.clear();
 }

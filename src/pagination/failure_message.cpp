@@ -1,0 +1,102 @@
+#include "pagination/failure_message.hpp"
+
+#include <cstring>
+#include <string_view>
+
+#include "dialogue/program_values.hpp"
+#include "pagination/splitter.hpp"
+#include "runtime/error_numbers.hpp"
+#include "runtime/name_spelling.hpp"
+#include "runtime/printable_name.hpp"
+#include "runtime/textfile.hpp"
+
+namespace failure_message {
+namespace {
+
+using errors::position;
+
+enum class concerns { nothing, source, page_file, standard_output, page_directory };
+
+concerns what_failed(position at) {
+  switch (at) {
+    case position::open_named_source:
+    case position::open_standard_input:
+    case position::end_of_source_test:
+    case position::read_source_line:
+    case position::count_source_line:
+    case position::line_excess:
+    case position::next_page_in_note:
+    case position::next_page_number:
+      return concerns::source;
+    case position::open_page_file:
+    case position::write_source_line:
+    case position::count_page_line:
+    case position::write_continued_on:
+    case position::close_page_file:
+    case position::previous_page_in_note:
+    case position::write_continued_from:
+    case position::close_at_end_of_split:
+      return concerns::page_file;
+    case position::echo_source_line:
+    case position::echo_continued_on:
+    case position::echo_continued_from:
+    case position::write_summary:
+      return concerns::standard_output;
+    case position::page_directory:
+      return concerns::page_directory;
+    default:
+      return concerns::nothing;
+  }
+}
+
+std::string name_of(concerns what) {
+  const auto& p = flow::program;
+  switch (what) {
+    case concerns::source:
+      return source_name();
+    case concerns::page_file:
+      return printable_name::of(textfile::write_directory_prefix() + name_spelling::capitals(splitter::page_file_name(p.page_number)));
+    case concerns::standard_output:
+      return "standard output";
+    case concerns::page_directory:
+      return printable_name::of(textfile::write_directory);
+    case concerns::nothing:
+      break;
+  }
+  return {};
+}
+
+// Why: the line or page the split could not count, the line it could not hold, the host's
+// own words, or the error list's.
+std::string reason_for(const errors::failure& failed) {
+  const auto at = static_cast<position>(failed.error_position);
+  const std::string next_line = std::to_string(flow::program.lines_read + 1);
+  if (failed.error_number == errors::overflow && at == position::count_source_line)
+    return "line " + next_line + ": more than 32767 lines";
+  if (failed.error_number == errors::overflow && (at == position::next_page_in_note || at == position::next_page_number))
+    return "more than 32767 pages";
+  if (failed.error_number == errors::line_too_long && at == position::read_source_line)
+    return "line " + next_line + ": longer than " + std::to_string(textfile::longest_line) + " characters";
+  if (failed.host_error != 0) return std::strerror(failed.host_error);
+  const std::string_view reason = errors::reason_of(failed.error_number);
+  return reason.empty() ? "error " + std::to_string(failed.error_number) : std::string(reason);
+}
+
+}  // namespace
+
+std::string source_name() {
+  const std::string& name = flow::program.source_name;
+  return name == "-" ? "standard input" : printable_name::of(name);
+}
+
+std::string of(const errors::failure& failed) {
+  std::string message;
+  if (const std::string name = name_of(what_failed(static_cast<position>(failed.error_position))); !name.empty())
+    message.append(name).append(": ");
+  message.append(reason_for(failed));
+  message.append(" (Error ").append(std::to_string(failed.error_number));
+  message.append(" at pgm-ctr: ").append(std::to_string(failed.error_position)).append(")");
+  return message;
+}
+
+}  // namespace failure_message
