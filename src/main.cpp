@@ -11,6 +11,7 @@
 #include "runtime/interrupt.hpp"
 #include "runtime/terminal.hpp"
 #include "runtime/textfile.hpp"
+#include "runtime/utf8_text.hpp"
 #include "version.hpp"
 
 int main(int argc, char** argv) {
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
       break;
   }
   textfile::lone_line_feed_ends_line = given.unix_text;
+  utf8_text::source_in_utf8 = given.utf8;
 
   interrupt::install();
   crash::install();
