@@ -101,4 +101,15 @@ TEST_F(utf8_split_test, page_files_are_the_source_lines_byte_for_byte_with_the_n
   EXPECT_TRUE(notices().empty());
 }
 
+TEST_F(utf8_split_test, echo_shows_the_characters_and_the_notes_as_before) {
+  flow::program.view_output = 1;
+  flow::program.lines_per_page = 1;
+  console::move_cursor(12, 1);
+  split("Über café\r\n");
+  EXPECT_TRUE(screen_text::shown(console::now.shown, 12, 1, 9) == U"Über café");
+  EXPECT_EQ(trimmed_row(console::now.shown, 13), "     (con't on page 2)");
+  EXPECT_EQ(trimmed_row(console::now.shown, 14), "     (con't from page 1)");
+  EXPECT_EQ(console::now.shown.at(12, 1).foreground, 7);
+}
+
 }  // namespace
