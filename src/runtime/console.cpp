@@ -50,9 +50,12 @@ terminal::cell painted(std::uint8_t code) {
   return {code, static_cast<std::uint8_t>(now.foreground), static_cast<std::uint8_t>(now.background), now.blink};
 }
 
+// The blank is copied from the row's first cell: copying a cell put together in place costs
+// several times as much, and a scroll blanks a row for every line echoed.
 void blank_row(int row) {
   terminal::cell* first = &now.shown.at(row, 1);
-  std::fill(first, first + terminal::columns, painted(' '));
+  first[0] = painted(' ');
+  std::fill(first + 1, first + terminal::columns, first[0]);
 }
 
 // Rows 2-24 move up one; the storage row that showed row 1 comes back as a blank row 24.

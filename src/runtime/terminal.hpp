@@ -25,10 +25,14 @@ struct cell {
   // stand-in for a terminal that cannot show it. A wide character takes two cells, its left
   // and right half; a half whose other half has been written over shows as a blank. `mark` is
   // a combining mark shown over what the cell shows. A cell written by its code has neither.
+  part shows = part::whole;
+  std::uint8_t unused[3] = {};
   char32_t character = 0;
   char32_t mark = 0;
-  part shows = part::whole;
 };
+// The padding is spelt out: with a gap in it, a cell is copied piece by piece, and the echo
+// copies one for every character it writes.
+static_assert(sizeof(cell) == 16);
 
 constexpr std::array<std::uint8_t, rows> rows_in_order() {
   std::array<std::uint8_t, rows> order{};
