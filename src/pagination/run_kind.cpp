@@ -17,6 +17,7 @@
 #include "runtime/printable_name.hpp"
 #include "runtime/progress_line.hpp"
 #include "runtime/textfile.hpp"
+#include "runtime/utf8_text.hpp"
 
 namespace run_kind {
 namespace {
@@ -61,7 +62,10 @@ void write_error(const std::string& text) {
 void echo_source_line(std::string_view line, errors::position at) {
   if (dialogue()) {
     console::set_colour(colours::light_grey);
-    console::print_text(line);
+    if (utf8_text::source_in_utf8)
+      console::print_utf8(line);
+    else
+      console::print_text(line);
     console::end_line();
   } else {
     write_out(std::string(line) + '\n', at);

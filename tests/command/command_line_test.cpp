@@ -37,6 +37,11 @@ command_line::settings split_of(std::string file, int lines_per_page = 75, int m
   return s;
 }
 
+command_line::settings with_utf8(command_line::settings s) {
+  s.utf8 = true;
+  return s;
+}
+
 command_line::settings usage(std::string reason) {
   command_line::settings s = giving(action::usage_error);
   s.reason = std::move(reason);
@@ -63,6 +68,7 @@ TEST_P(command_line_parse, gives_the_settings_or_the_reason) {
     return;
   }
   EXPECT_EQ(got.unix_text, want.unix_text);
+  EXPECT_EQ(got.utf8, want.utf8);
   EXPECT_EQ(got.view, want.view);
   EXPECT_EQ(got.lines_per_page, want.lines_per_page);
   EXPECT_EQ(got.max_line_chars, want.max_line_chars);
@@ -74,6 +80,8 @@ const parse_case cases[] = {
     {"nothing_is_the_dialogue", {}, giving(action::dialogue)},
     {"lf_alone_is_the_dialogue", {"--lf"}, giving(action::dialogue, true)},
     {"short_u_is_lf", {"-u"}, giving(action::dialogue, true)},
+    {"utf8_alone_is_the_dialogue", {"--utf8"}, with_utf8(giving(action::dialogue))},
+    {"utf8_and_lf_with_a_file", {"--lf", "--utf8", "a"}, with_utf8(split_of("a", 75, 72, true))},
 
     // A scripted run and its settings.
     {"a_file_alone_takes_the_defaults", {"notes.txt"}, split_of("notes.txt")},
@@ -115,6 +123,7 @@ const parse_case cases[] = {
     {"short_value_missing", {"a", "-w"}, usage("option requires an argument -- 'w'")},
     {"value_for_a_flag", {"--view=yes", "a"}, usage("option '--view' doesn't allow an argument")},
     {"value_for_lf", {"--lf=1"}, usage("option '--lf' doesn't allow an argument")},
+    {"value_for_utf8", {"--utf8=no"}, usage("option '--utf8' doesn't allow an argument")},
     {"lines_zero_refused", {"-l", "0", "a"}, usage(bad_lines("0"))},
     {"lines_minus_zero_refused", {"-l", "-0", "a"}, usage(bad_lines("-0"))},
     {"lines_not_a_number", {"-l", "abc", "a"}, usage(bad_lines("abc"))},
@@ -144,7 +153,7 @@ TEST(command_line_help, names_every_option_with_its_default) {
   const std::string_view help = command_line::help_text();
   EXPECT_TRUE(help.starts_with("Usage: sheafwork [OPTION]... [FILE]\n"));
   for (std::string_view shown : {"-l, --lines=N", "(default 75)", "-w, --width=N", "(default 72)", "--view",
-                                 "-u, --lf", "--help", "--version"})
+                                 "-u, --lf", "--utf8", "--help", "--version"})
     EXPECT_NE(help.find(shown), std::string_view::npos) << shown;
   // Every line fits an 80-column terminal.
   std::size_t start = 0;
