@@ -131,6 +131,8 @@ TEST_F(textfile_test, lines_follow_the_byte_rules) {
       {"CR at byte 128, LF at 129", x127 + "\r\nNEXT\r\n", {x127, "NEXT"}},
       {"CR at byte 128, LF at 129 ending the file", x127 + "\r\n", {x127}},
       {"CR at byte 128, 0x1A at 129", x127 + "\r\x1A" "MORE\r\n", {x127}},
+      {"an LF opening the third block after a CR LF across the first edge is kept",
+       x127 + "\r\n" + std::string(127, 'y') + "\nZ", {x127, std::string(127, 'y') + "\nZ"}},
       {"0x1A mid-line ends the data", "AB\x1A" "CD\r\nEF\r\n", {"AB"}},
       {"0x1A after a line end", "AB\r\n\x1A" "CD\r\n", {"AB"}},
       {"0x1A first", "\x1A" "ABC\r\n", {}},
@@ -179,6 +181,7 @@ TEST_F(textfile_test, lone_line_feed_ends_a_line_under_the_option) {
       {"mixed ends", "A\nB\r\nC\rD", {"A", "B", "C", "D"}},
       {"CR at byte 128, LF at 129 is one line end", x127 + "\r\nNEXT\n", {x127, "NEXT"}},
       {"LF alone at byte 128 ends the line", x127 + "\nNEXT\n", {x127, "NEXT"}},
+      {"LF at byte 128, LF at 129 leaves an empty line", x127 + "\n\nNEXT\n", {x127, "", "NEXT"}},
       {"LF at byte 129 after plain bytes", std::string(128, 'y') + "\nZ", {std::string(128, 'y'), "Z"}},
       {"LF at byte 129 after a CR at 127", std::string(126, 'y') + "\rq\nZ", {std::string(126, 'y'), "q", "Z"}},
       {"0x1A still ends the data", "AB\nC\x1A" "D\nE\n", {"AB", "C"}},
@@ -266,9 +269,11 @@ struct opening_case {
 TEST_F(textfile_test, opening_failures_on_real_fixtures) {
   put("SOURCE.TXT", "text\r\n");
   put("FOLDER/INSIDE.TXT", "inside\r\n");
+  put("FOLDER/notes", "only the start of a name\r\n");
   const opening_case cases[] = {
       {"missing file", way::reading, "MISSING.TXT", 53},
       {"missing file in an existing directory", way::reading, "folder/missing.txt", 53},
+      {"an entry that is only the start of the name", way::reading, "folder/notes.txt", 53},
       {"missing directory", way::reading, "NODIR/FILE.TXT", 76},
       {"missing directory, writing", way::writing, "NODIR/PAGE1.TXT", 76},
       {"a file where a directory should be", way::reading, "SOURCE.TXT/X", 76},
@@ -779,6 +784,8 @@ TEST_F(textfile_test, names_to_write_find_their_file_whatever_its_case_and_whene
        "page2.txt", {{"PAGE1.TXT", "one\r\n"}, {"PAGE2.TXT", "two\r\n"}, {"old.txt", stale}}},
       {"a name of another shape", {{"Notes.txt", stale}, {"page2.txt", stale}}, {}, {}, {}, "notes.txt",
        {{"PAGE1.TXT", "one\r\n"}, {"Notes.txt", "two\r\n"}, {"page2.txt", stale}}},
+      {"a stale page of two digits", {{"page12.txt", stale}}, {}, {}, {}, "page12.txt",
+       {{"PAGE1.TXT", "one\r\n"}, {"page12.txt", "two\r\n"}}},
       {"names that only begin, end or look like the page's",
        {{"page2.txt.bak", stale}, {"page2.tx", stale}, {"apage2.txt", stale}, {"page02.txt", stale}, {"page2x.txt", stale}},
        {}, {}, {}, "page2.txt",
