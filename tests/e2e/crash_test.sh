@@ -27,6 +27,8 @@ for signal in SEGV ABRT BUS FPE ILL; do
   kill -s "$signal" "$pid"
   expect_status $((128 + $(kill -l "$signal")))
   expect_terminal_restored
+  [[ $(tmux_ display-message -p -t main '#{keypad_cursor_flag}#{keypad_flag}') == 00 ]] ||
+    fail "$signal: the keypad is left in application mode"
   if [[ $signal == SEGV || $signal == ABRT ]]; then
     expect_text_at 5 10 "Name of file to be paginated notes"
   else
