@@ -152,6 +152,43 @@ set -e
 diff -r "$dir/from_file" . -x notes.txt -x big.txt >/dev/null || fail "closed standard output: the pages differ"
 rm -f PAGE*.TXT
 
+# A full disk under the echo is error 61 at the echo's place.
+set +e
+"$prog" -u --view notes.txt </dev/null >/dev/full 2>"$dir/err"
+status=$?
+set -e
+[[ $status == 1 ]] || fail "--view into a full disk: status $status, expected 1"
+[[ $(cat "$dir/err") == "sheafwork: Error 61 at pgm-ctr: 34 (the disk is full: fewer bytes written than given)" ]] ||
+  fail "--view into a full disk: $(cat "$dir/err")"
+rm -f PAGE*.TXT
+
+# Standard output and error both closed: the long-line notice goes nowhere, not into the page.
+printf 'short\r\n%s\r\nlast\r\n' "$(printf 'x%.0s' {1..80})" >"$dir/long.txt"
+set +e
+"$prog" - <"$dir/long.txt" >&- 2>&-
+status=$?
+set -e
+[[ $status == 1 ]] || fail "closed standard output and error: status $status, expected 1"
+cmp -s PAGE1.TXT "$dir/long.txt" || fail "closed standard output and error: PAGE1.TXT holds $(cat -A PAGE1.TXT)"
+rm -f PAGE*.TXT
+
+# With one handle left once the source is open, the page files still open.
+(
+  ulimit -n 5
+  run -u notes.txt
+  expect_run 0 "$(summary 200 3)" ""
+)
+diff -r "$dir/from_file" . -x notes.txt -x big.txt >/dev/null || fail "one handle left: the pages differ"
+rm -f PAGE*.TXT
+
+# A stale page of one byte is emptied for an empty source.
+printf x >PAGE1.TXT
+: >"$dir/empty.txt"
+run "$dir/empty.txt"
+expect_run 0 "$(summary 0 1)" ""
+[[ -f PAGE1.TXT && ! -s PAGE1.TXT ]] || fail "an empty source left PAGE1.TXT holding $(cat -A PAGE1.TXT)"
+rm -f PAGE*.TXT
+
 # A signal ends it as it ends the dialogue: 128 + the signal, the page files closed.
 mkfifo source.fifo
 exec 3<>source.fifo
