@@ -34,6 +34,9 @@ start_in_pane -u early.fifo
 tmux_ pipe-pane -t main "cat >>'$dir/early.log'"
 exec 6<>early.fifo
 printf 'line 1\nline 2\nline 3\n' >&6
+# Closed only once the program has the FIFO open too, or the lines would go with it.
+three_lines_split() { [[ -f PAGE1.TXT && $(wc -l <PAGE1.TXT) == 3 ]]; }
+wait_until "the three lines to be split" three_lines_split
 exec 6>&-
 wait_for_status
 logged_summary() { grep -q "There now are 1 pages." "$dir/early.log"; }

@@ -174,6 +174,11 @@ rm -f PAGE*.TXT
 
 # With one handle left once the source is open, the page files still open.
 (
+  # Only the standard numbers are handed on, whatever the test itself was started with.
+  for fd in /proc/"$BASHPID"/fd/*; do
+    fd=${fd##*/}
+    if ((fd > 2)); then exec {fd}>&-; fi
+  done
   ulimit -n 5
   run -u notes.txt
   expect_run 0 "$(summary 200 3)" ""
