@@ -16,13 +16,13 @@ namespace {
 struct signal_case {
   const char* name;
   int signal;
-  int then = 0;  // a second signal before the check, if any
 };
 
 void PrintTo(const signal_case& c, std::ostream* out) { *out << c.name; }
 
-// Raises the signal under the program's handlers, then ends the way the program would at its
-// next check: with the status of the signal that ends it, else normally.
+// Raises the signal (and then the second one, if given) under the program's handlers, then ends
+// the way the program would at its next check: with the status of the signal that ends it,
+// else normally.
 [[noreturn]] void raise_then_check(int signal, int then = 0) {
   interrupt::install();
   std::raise(signal);
@@ -37,17 +37,19 @@ void PrintTo(const signal_case& c, std::ostream* out) { *out << c.name; }
 
 class ending_signal : public testing::TestWithParam<signal_case> {};
 
-// Of two signals before the check, the first decides.
 TEST_P(ending_signal, ends_the_program_at_the_next_check_with_128_plus_the_signal) {
   const int signal = GetParam().signal;
-  EXPECT_EXIT(raise_then_check(signal, GetParam().then), testing::ExitedWithCode(exit_status::of_signal(signal)), "");
+  EXPECT_EXIT(raise_then_check(signal), testing::ExitedWithCode(exit_status::of_signal(signal)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(keys_and_senders, ending_signal,
                          testing::Values(signal_case{"ctrl c", SIGINT}, signal_case{"ctrl backslash", SIGQUIT},
-                                         signal_case{"terminate", SIGTERM}, signal_case{"hangup", SIGHUP},
-                                         signal_case{"ctrl c then terminate", SIGINT, SIGTERM}),
+                                         signal_case{"terminate", SIGTERM}, signal_case{"hangup", SIGHUP}),
                          readable_names{});
+
+TEST(interrupt, of_two_signals_before_a_check_the_first_decides) {
+  EXPECT_EXIT(raise_then_check(SIGINT, SIGTERM), testing::ExitedWithCode(exit_status::of_signal(SIGINT)), "");
+}
 
 class write_signal : public testing::TestWithParam<signal_case> {};
 
