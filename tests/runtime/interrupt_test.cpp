@@ -4,21 +4,14 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <ostream>
 
 #include "runtime/exit_status.hpp"
 #include "support/readable_names.hpp"
+#include "support/signal_case.hpp"
 
 // Each case installs the program's handlers in a child process of its own (a death test), so
 // that the signal it raises leaves the other tests alone.
 namespace {
-
-struct signal_case {
-  const char* name;
-  int signal;
-};
-
-void PrintTo(const signal_case& c, std::ostream* out) { *out << c.name; }
 
 // Raises the signal (and then the second one, if given) under the program's handlers, then ends
 // the way the program would at its next check: with the status of the signal that ends it,
