@@ -16,7 +16,7 @@ after_program=$keep_terminal_modes
 
 for signal in SEGV ABRT BUS FPE ILL; do
   start_with_pid
-  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  wait_for_pause
   pid=$(program_pid)
   if [[ $signal == SEGV || $signal == ABRT ]]; then
     send_keys Enter

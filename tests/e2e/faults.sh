@@ -5,16 +5,9 @@
 # shellcheck disable=SC2154
 set -euo pipefail
 
-real_prog=$prog
 # The program is started through a wrapper that leaves its pid in $dir/pid before it becomes
 # the program, so that a test can signal it and watch it end.
-cat >"$dir/with_pid.sh" <<EOF
-#!/bin/sh
-echo \$\$ >"$dir/pid.new" && mv "$dir/pid.new" "$dir/pid"
-exec "$real_prog" "\$@"
-EOF
-chmod +x "$dir/with_pid.sh"
-prog=$dir/with_pid.sh
+wrap_program with_pid "echo \$\$ >'$dir/pid.new' && mv '$dir/pid.new' '$dir/pid'"
 
 # shellcheck disable=SC2120
 start_with_pid() {

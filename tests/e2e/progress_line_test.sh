@@ -11,20 +11,13 @@ work="$dir/work"
 cd "$work"
 mkfifo shown.fifo piped.fifo filed.fifo early.fifo viewed.fifo summary_filed.fifo error_filed.fifo
 
-# Runs the program in a fresh 80x25 tmux pane with the arguments and redirections given, as
-# shell words. The FIFO it reads is to be opened for writing only once the pane runs, so that
-# no process of the pane holds it open too.
+# Runs the program in a fresh pane, its standard error on the pane too, with the arguments and
+# redirections given as shell words. The FIFO it reads is to be opened for writing only once
+# the pane runs, so that no process of the pane holds it open too.
+program_stderr=
 start_in_pane() {
-  end_server
-  rm -f "$dir/status"
-  cat >"$dir/run.sh" <<EOF_RUN
-cd "$work" || exit 1
-"$prog" $*
-echo \$? >"$dir/status.new" && mv "$dir/status.new" "$dir/status"
-exec sleep 3600
-EOF_RUN
-  tmux_ -f /dev/null new-session -d -s main -x 80 -y 25 "sh '$dir/run.sh'"
-  pane_pid=$(tmux_ display-message -p -t main '#{pane_pid}')
+  wrap_program in_pane "" "" "$*"
+  start_program
 }
 
 # Never before a second has passed: three lines fed at once, and the run ended, show no
@@ -111,9 +104,9 @@ end_server
 start_in_pane -u error_filed.fifo "2>'$dir/error_filed.err'"
 exec 6<>error_filed.fifo
 exec 4<>piped.fifo 5<>filed.fifo
-{ "$prog" -u piped.fifo 2>&1 | cat >"$dir/piped"; } 4>&- 5>&- 6>&- &
+{ "$real_prog" -u piped.fifo 2>&1 | cat >"$dir/piped"; } 4>&- 5>&- 6>&- &
 piped_run=$!
-"$prog" -u filed.fifo >"$dir/filed.out" 2>"$dir/filed.err" 4>&- 5>&- 6>&- &
+"$real_prog" -u filed.fifo >"$dir/filed.out" 2>"$dir/filed.err" 4>&- 5>&- 6>&- &
 filed_run=$!
 # Fed for well over the second after which a terminal would show the line.
 start=$(date +%s%N)

@@ -41,8 +41,7 @@ for signal in TERM HUP; do
   source_lines 300 5 >"$dir/work/SOURCE.TXT"
   start_with_pid
   answer_dialogue SOURCE.TXT n "" ""
-  wait_for_text "     Line 5 is 8 too long."
-  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  wait_for_long_line_notice 5 8
   kill -s "$signal" "$(program_pid)"
   expect_status "$(signal_status "$signal")"
   expect_terminal_restored
