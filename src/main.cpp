@@ -13,6 +13,12 @@
 #include "runtime/textfile.hpp"
 #include "version.hpp"
 
+namespace {
+
+int run_dialogue(const command_line::settings& given);
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const command_line::settings given = command_line::parse(arguments);
@@ -33,6 +39,13 @@ int main(int argc, char** argv) {
     case command_line::action::dialogue:
       break;
   }
+  return run_dialogue(given);
+}
+
+namespace {
+
+// The dialogue on the terminal; gives the exit status.
+int run_dialogue(const command_line::settings& given) {
   textfile::lone_line_feed_ends_line = given.unix_text;
 
   interrupt::install();
@@ -42,11 +55,12 @@ int main(int argc, char** argv) {
     return exit_status::failed;
   }
   int status = exit_status::normal_end;
+  int stopped_by = 0;
   try {
     status = flow::run();
   } catch (const interrupt::interrupted& stop) {
     textfile::close_all_quietly();
-    status = exit_status::of_signal(stop.signal);
+    stopped_by = stop.signal;
   } catch (...) {
     // Nothing else should get here; if it does, the user still gets the terminal back.
     textfile::close_all_quietly();
@@ -54,5 +68,9 @@ int main(int argc, char** argv) {
     throw;
   }
   console::give_back();
-  return status;
+  if (stopped_by == 0) return status;
+  interrupt::end_by(stopped_by);
+  return exit_status::of_signal(stopped_by);
 }
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/printable_name.hpp"
+
 namespace command_line {
 namespace {
 
@@ -193,7 +195,7 @@ settings parse(std::span<const std::string_view> arguments) {
   }
 
   if (files.size() > 1) {
-    s.reason = "extra operand " + quoted(files[1]);
+    s.reason = "extra operand " + quoted(printable_name::of(files[1]));
     return usage_error(s);
   }
   if (files.empty()) {

@@ -20,23 +20,32 @@ namespace {
 // A standard number left closed by whoever started the program would be handed to the first
 // page file opened, and the summary would then be written into that page. Each closed one is
 // taken by a handle that refuses every read and write, so the run tells the failure instead.
-void keep_standard_numbers_taken() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/", O_PATH);
+// Gives whether standard input was one of them.
+bool keep_standard_numbers_taken() {
+  bool input_closed = false;
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      ::open("/", O_PATH);
+      input_closed = input_closed || fd == STDIN_FILENO;
+    }
+  }
+  return input_closed;
 }
 
-// Gives false, once told, when the named source does not exist.
-bool open_source(const std::string& file) {
-  try {
-    if (file == "-")
-      textfile::open_standard_input(flow::source_file, errors::position::open_standard_input);
-    else
-      textfile::open_for_reading(flow::source_file, file, errors::position::open_named_source,
-                                 textfile::spelling::as_given);
-    return true;
-  } catch (const errors::failure& failed) {
-    if (failed.error_number != errors::no_such_file) throw;
+// Gives false, once told, when the named source does not exist. The handle standing in for a
+// closed standard input is not a source: read, it would be taken for a directory.
+bool open_source(const std::string& file, bool input_closed) {
+  if (file == "-" && input_closed) {
+    run_kind::tell_standard_input_closed();
+    return false;
   }
+  if (file == "-") {
+    textfile::open_standard_input(flow::source_file, errors::position::open_standard_input);
+    return true;
+  }
+  if (textfile::open_source(flow::source_file, file, errors::position::open_named_source,
+                            textfile::spelling::as_given) == textfile::opening::opened)
+    return true;
   run_kind::tell_not_found();
   return false;
 }
@@ -45,7 +54,7 @@ bool open_source(const std::string& file) {
 
 int run(const command_line::settings& given) {
   run_kind::current = run_kind::kind::scripted;
-  keep_standard_numbers_taken();
+  const bool input_closed = keep_standard_numbers_taken();
   textfile::lone_line_feed_ends_line = given.unix_text;
 
   flow::set_start_values();
@@ -55,7 +64,7 @@ int run(const command_line::settings& given) {
   p.max_line_chars = given.max_line_chars;
   p.source_name = given.file;
   try {
-    if (!open_source(given.file)) return exit_status::failed;
+    if (!open_source(given.file, input_closed)) return exit_status::failed;
     progress_line::start(flow::source_file);
     splitter::split_source();
     run_kind::tell_summary();
@@ -63,8 +72,9 @@ int run(const command_line::settings& given) {
   } catch (const errors::failure& failed) {
     return run_kind::tell_failure(failed);
   } catch (const interrupt::interrupted& stop) {
-    progress_line::erase();
+    progress_line::erase_after_interrupt();
     textfile::close_all_quietly();
+    interrupt::end_by(stop.signal);
     return exit_status::of_signal(stop.signal);
   }
 }

@@ -37,26 +37,27 @@ void pause_for_key() {
   clear_area(band_top, 1);
 }
 
-void notice_invalid_response() {
-  clear_area(invalid_response_notice_row, 1);
-  console::set_colour(colours::light_red);
-  console::print_text(flow::program.notice_indent);
-  console::print_text("Not a valid response.");
+void notice_then_pause(int colour, std::initializer_list<notice_piece> pieces) {
+  console::set_colour(colour);
+  for (const notice_piece& piece : pieces) {
+    if (piece.is_number)
+      console::print_number(piece.number);
+    else
+      console::print_text(piece.text);
+  }
   console::end_line();
   pause_for_key();
 }
 
+void notice_invalid_response() {
+  clear_area(invalid_response_notice_row, 1);
+  notice_then_pause(colours::light_red, {{flow::program.notice_indent}, {"Not a valid response."}});
+}
+
 void notice_long_line(int line_no, int excess) {
   clear_area(long_line_notice_row, 1);
-  console::set_colour(colours::light_red);
-  console::print_text(flow::program.notice_indent);
-  console::print_text("Line");
-  console::print_number(line_no);
-  console::print_text("is");
-  console::print_number(excess);
-  console::print_text("too long.");
-  console::end_line();
-  pause_for_key();
+  notice_then_pause(colours::light_red, {{flow::program.notice_indent}, {"Line"}, number_piece(line_no), {"is"},
+                                         number_piece(excess), {"too long."}});
 }
 
 }  // namespace screen_areas

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <string_view>
+
 // The fixed layout: the dialogue in rows 5-11 from column 10, and the message band in rows
 // 21-23 for notices and the pause prompt. Blanking writes columns 1-79 only, so it never
 // makes the console wrap or scroll.
@@ -14,6 +17,17 @@ void clear_to_line_end(int row, int column);
 // The pause prompt; any key goes on. Leaves the band blank, the cursor at (21, 1) and the
 // foreground light grey.
 void pause_for_key();
+
+// A piece of a notice: a text, or a number in the console's number form.
+struct notice_piece {
+  std::string_view text;
+  int number = 0;
+  bool is_number = false;
+};
+inline notice_piece number_piece(int number) { return {{}, number, true}; }
+
+// Writes the pieces from the cursor in the colour, ends the line, then pauses for a key.
+void notice_then_pause(int colour, std::initializer_list<notice_piece> pieces);
 
 void notice_invalid_response();
 

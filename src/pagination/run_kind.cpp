@@ -14,6 +14,7 @@
 #include "runtime/exit_status.hpp"
 #include "runtime/file_errors.hpp"
 #include "runtime/interrupt.hpp"
+#include "runtime/printable_name.hpp"
 #include "runtime/progress_line.hpp"
 #include "runtime/textfile.hpp"
 
@@ -88,8 +89,10 @@ void tell_not_found() {
   if (dialogue())
     source::notice_not_found();  // waits for a key; the name is asked for again
   else
-    write_error("sheafwork: " + flow::program.source_name + " not found.\n");
+    write_error("sheafwork: " + printable_name::of(flow::program.source_name) + " not found.\n");
 }
+
+void tell_standard_input_closed() { write_error("sheafwork: standard input is closed\n"); }
 
 void line_copied() {
   if (!dialogue()) progress_line::update(flow::program.lines_read, flow::program.page_number);

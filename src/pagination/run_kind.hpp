@@ -26,6 +26,9 @@ void tell_long_line(int line_no, int excess);
 // The source named does not exist.
 void tell_not_found();
 
+// A scripted run's FILE - names a standard input its starter left closed.
+void tell_standard_input_closed();
+
 // A line has been read and copied: lets a scripted run show how far it has come.
 void line_copied();
 

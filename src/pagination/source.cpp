@@ -15,23 +15,17 @@
 namespace source {
 
 bool open_source() {
-  try {
-    textfile::open_for_reading(flow::source_file, flow::program.source_name, errors::position::open_source);
+  if (textfile::open_source(flow::source_file, flow::program.source_name, errors::position::open_source) ==
+      textfile::opening::opened)
     return true;
-  } catch (const errors::failure& failed) {
-    if (failed.error_number != errors::no_such_file) throw;
-  }
   run_kind::tell_not_found();
   return false;
 }
 
 void notice_not_found() {
   console::move_cursor(screen_layout::not_found_notice.row, screen_layout::not_found_notice.column);
-  console::set_colour(colours::yellow);
-  console::print_text(flow::program.source_name);
-  console::print_text(" not found.");
-  console::end_line();
-  screen_areas::pause_for_key();
+  // Two texts, each under the fit rule: the name may wrap, and " not found." follows it.
+  screen_areas::notice_then_pause(colours::yellow, {{flow::program.source_name}, {" not found."}});
 }
 
 int stop_with_report(const errors::failure& failed) {

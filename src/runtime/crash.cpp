@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "runtime/console.hpp"
+#include "runtime/signals.hpp"
 
 namespace crash {
 namespace {
@@ -14,10 +15,7 @@ namespace {
 // takes effect as the handler returns (a fault that returns faults again, now to the default).
 extern "C" void on_crash(int signal) {
   console::give_back_at_once();
-  struct sigaction by_default {};
-  by_default.sa_handler = SIG_DFL;
-  sigemptyset(&by_default.sa_mask);
-  sigaction(signal, &by_default, nullptr);
+  signals::set_default(signal);
   raise(signal);
 }
 
@@ -28,12 +26,10 @@ extern "C" void on_crash(int signal) {
 
 }  // namespace
 
+// Caught even where whoever started the program ignored them: the system does not hold back
+// a fault (nor abort) for that, and the program would die without giving the terminal back.
 void install() {
-  struct sigaction action {};
-  action.sa_handler = on_crash;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) signals::set(signal, on_crash);
   std::set_terminate(on_terminate);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, std::terminate) gives the terminal back
-// and then dies of the same signal, so that the status and any core dump tell what happened.
+// A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, std::terminate) gives
+// the terminal back and then dies of the same signal, so that the status and any core dump
+// tell what happened.
 namespace crash {
 
 // Installs the handlers, with the console's async-signal-safe giving back. Done before the

@@ -4,7 +4,7 @@
 
 // The program's error numbers, each with what it means in words. This is the one list: the
 // file services, the number rule and the console raise these names, a scripted run tells the
-// words, and the README's table is held against it by a test.
+// words, and the manual page's list is held against it by a test.
 namespace errors {
 
 inline constexpr int bad_argument = 5;

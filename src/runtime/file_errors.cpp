@@ -45,4 +45,6 @@ int error_number(int code) {
   }
 }
 
+void raise_host(int code, errors::position at) { errors::raise(error_number(code), at); }
+
 }  // namespace file_errors

@@ -1,7 +1,10 @@
 #include "runtime/interrupt.hpp"
 
 #include <csignal>
+#include <cstdio>
 #include <initializer_list>
+
+#include "runtime/signals.hpp"
 
 namespace interrupt {
 namespace {
@@ -12,25 +15,28 @@ extern "C" void on_signal(int signal) {
   if (arrived == 0) arrived = signal;
 }
 
-void handle(std::initializer_list<int> signals, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a read that blocks (a terminal, a pipe, a serial line) returns EINTR, and
-  // the caller looks at the flag.
-  action.sa_flags = 0;
-  for (int signal : signals) sigaction(signal, &action, nullptr);
-}
+// Every signal whose default ends the program, but for the crashes and the two left to the
+// writes. The real-time signals keep their default: they are for a program's own use, and
+// valgrind keeps one for itself.
+constexpr int ending[] = {SIGINT,    SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2,  SIGALRM,
+                          SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,  SIGPWR,  SIGSTKFLT};
 
 }  // namespace
 
 void install() {
-  handle({SIGINT, SIGQUIT, SIGTERM, SIGHUP}, on_signal);
-  handle({SIGPIPE, SIGXFSZ}, SIG_IGN);
+  for (int signal : ending) signals::set_unless_ignored(signal, on_signal);
+  for (int signal : {SIGPIPE, SIGXFSZ}) signals::set(signal, SIG_IGN);
 }
 
 void check() {
   if (arrived != 0) throw interrupted{arrived};
+}
+
+void end_by(int signal) {
+  if (signals::current(signal) != on_signal) return;
+  // Dying by a signal flushes nothing.
+  std::fflush(nullptr);
+  signals::die_of(signal);
 }
 
 void note(int signal) { on_signal(signal); }

@@ -2,9 +2,14 @@
 
 // How the program meets signals.
 //
-// Ctrl+C, Ctrl+\, SIGTERM and SIGHUP end the program cleanly. The handlers only note the
-// signal; the program notices it where it waits or works (key waits, file reads and writes) and
-// unwinds with `interrupted`, so that files are closed and the terminal restored on the way out.
+// Ctrl+C, Ctrl+\, SIGTERM, SIGHUP and every other signal whose default ends a program, but
+// for a crash's (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
+// SIGSTKFLT), end the program cleanly. The handlers only note the signal; the program notices
+// it where it waits or works (key waits, file reads and writes) and unwinds with
+// `interrupted`, so that files are closed and the terminal restored on the way out; then it
+// dies of the signal, as whoever started it expects (a shell's loop stops at Ctrl+C). One
+// that was ignored when the program started (nohup, a job started with & from a script) stays
+// ignored.
 //
 // SIGPIPE and SIGXFSZ are ignored: a write into a pipe whose reader has gone, or past the
 // file-size limit, then fails as a write (EPIPE, EFBIG) and ends with the program's report.
@@ -23,6 +28,11 @@ void install();
 
 // Throws interrupted if a signal has arrived.
 void check();
+
+// After the unwinding: ends the program by the signal that stopped it. Returns where the
+// signal was only noted, never caught (the terminal going away with SIGHUP ignored): the
+// caller then ends with exit_status::of_signal.
+void end_by(int signal);
 
 // Notes a signal as if it had arrived (the terminal going away is taken as a hangup).
 void note(int signal);

@@ -32,11 +32,15 @@ void put(const std::string& text) {
   }
 }
 
-// Room on the terminal's row, less one column so that the line never wraps.
+// Columns the terminal echoes after the line for an interrupt key ("^C", or "^\" for Ctrl+\).
+constexpr std::size_t echoed_key = 2;
+
+// Room on the terminal's row, less one column so that the line never wraps, with that echo
+// after it or not.
 std::size_t room() {
   winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col < 2) return 79;
-  return static_cast<std::size_t>(size.ws_col) - 1;
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col < echoed_key + 2) return 79 - echoed_key;
+  return static_cast<std::size_t>(size.ws_col) - 1 - echoed_key;
 }
 
 }  // namespace
@@ -79,6 +83,12 @@ void erase() {
   wipe.front() = wipe.back() = '\r';
   put(wipe);
   shown = 0;
+}
+
+void erase_after_interrupt() {
+  if (!on_terminal) return;
+  shown += echoed_key;
+  erase();
 }
 
 }  // namespace progress_line

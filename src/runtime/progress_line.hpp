@@ -21,4 +21,8 @@ std::string text(int lines_read, int pages_written);
 // Takes the line off the terminal if it shows, so that other output starts on a clean line.
 void erase();
 
+// After an interrupt: takes the line off as erase does, and with it what the terminal echoed
+// of the key ("^C") after the line, so that the shell's prompt starts on a blank row.
+void erase_after_interrupt();
+
 }  // namespace progress_line

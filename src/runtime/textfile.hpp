@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "runtime/failure.hpp"
+#include "runtime/line_reader.hpp"
 
 // Text files named by a file number: 1 is the source, 2 the page file being written. Every
 // operation either completes or raises its failure with the position of the caller's place.
@@ -19,7 +20,7 @@ namespace textfile {
 inline bool lone_line_feed_ends_line = false;
 
 // The longest line a string may hold.
-inline constexpr std::size_t longest_line = 32750;
+inline constexpr std::size_t longest_line = line_reader::longest_line;
 
 // How a name reached the program. A typed one is folded to capitals, cut to 255 characters and
 // may name a device. One given on the command line is the file system's own: it is looked up
@@ -29,6 +30,11 @@ enum class spelling { typed, as_given };
 // Opens an existing file for reading; a missing one is not created (53).
 void open_for_reading(int file_number, std::string_view name, errors::position at,
                       spelling how = spelling::typed);
+
+// Opens a source as open_for_reading does, and tells a missing file (53) by its result rather
+// than raising it: the one failure the caller recovers from, each in its own way.
+enum class opening { opened, no_such_file };
+opening open_source(int file_number, std::string_view name, errors::position at, spelling how = spelling::typed);
 
 // Reads the program's standard input (a file, a pipe, a terminal) as a source.
 void open_standard_input(int file_number, errors::position at);

@@ -133,6 +133,7 @@ const parse_case cases[] = {
     {"width_over_16_bits", {"--width=40000", "a"}, usage(bad_width("40000"))},
     {"two_files", {"a", "b"}, usage("extra operand 'b'")},
     {"three_files_name_the_first_too_many", {"a", "b", "c"}, usage("extra operand 'b'")},
+    {"extra_operand_with_control_bytes_escaped", {"a", "\x1B]0;PWNED\a.txt"}, usage("extra operand '\\e]0;PWNED\\a.txt'")},
     {"lines_without_a_file", {"-l", "3"}, usage("option '-l' is for a split of a FILE named on the command line")},
     {"the_first_option_needing_a_file_is_named", {"-l", "3", "--view"},
      usage("option '-l' is for a split of a FILE named on the command line")},

@@ -207,6 +207,37 @@ TEST_F(scripted_run_test, file_named_is_opened_as_given_or_told_why_not) {
   }
 }
 
+// A name is printed with its control bytes escaped, so that a hostile one cannot retitle or
+// drive the terminal the message reaches.
+TEST_F(scripted_run_test, missing_source_with_control_bytes_is_told_escaped) {
+  struct escaped_case {
+    std::string given;
+    std::string told;
+  };
+  const escaped_case cases[] = {
+      {"\x1B]0;PWNED\a.txt", "\\e]0;PWNED\\a.txt"},
+      {"tab\there\nnew line\r.txt", "tab\\there\\nnew line\\r.txt"},
+      {"\x01\x02\x1F\x7F\b\v\f.txt", "\\x01\\x02\\x1f\\x7f\\b\\v\\f.txt"},
+      {"caf\xC3\xA9 back\\slash ~.txt", "caf\xC3\xA9 back\\slash ~.txt"},
+  };
+  for (const escaped_case& c : cases) {
+    SCOPED_TRACE(c.told);
+    fresh_program();
+    const outcome run = captured([&] { return scripted_run::run(split_of(c.given)); });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sheafwork: " + c.told + " not found.\n");
+    EXPECT_TRUE(page_files().empty());
+  }
+}
+
+// The name given is the file system's own: one too long for it is a failure, not a missing file.
+TEST_F(scripted_run_test, source_name_too_long_for_the_file_system_is_a_failure) {
+  const outcome run = captured([] { return scripted_run::run(split_of(std::string(300, 'x'))); });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.starts_with("sheafwork: Error 76 at pgm-ctr: ")) << run.err;
+  EXPECT_TRUE(page_files().empty());
+}
+
 TEST_F(scripted_run_test, failure_is_told_with_its_words_and_keeps_the_pages_written) {
   write_bytes("SOURCE.TXT", "1\r\n2\r\n3\r\n");
   fs::create_directory("PAGE3.TXT");

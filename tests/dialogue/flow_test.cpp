@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -118,6 +120,21 @@ TEST_F(flow_test, missing_file_is_told_and_asked_for_again_as_often_as_needed) {
   EXPECT_EQ(asked_again.at(5, 10).foreground, 13);
   EXPECT_EQ(trimmed_row(wait(16), 21), at_column(10, "gone not found."));
   EXPECT_EQ(flow::program.source_name, "");
+}
+
+// 100 box-drawing characters are 300 bytes in UTF-8, more than a file system takes for one part
+// of a name: no file can have it, so it is not found and asked for again.
+TEST_F(flow_test, name_too_long_for_the_file_system_is_not_found) {
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale here";
+  const std::optional<int> status = run_with(" " + std::string(100, '\xC4') + "\r \r");
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(status, 0);
+  // The first wait is the title screen's.
+  ASSERT_FALSE(scripted::screens_at_waits.empty());
+  const auto notice = std::find_if(scripted::screens_at_waits.begin() + 1, scripted::screens_at_waits.end(),
+                                   [](const terminal::screen& s) { return trimmed_row(s, 23) == pause_row; });
+  ASSERT_NE(notice, scripted::screens_at_waits.end()) << "no notice waited on";
+  EXPECT_TRUE(trimmed_row(*notice, 22).ends_with(" not found.")) << dump(*notice);
 }
 
 TEST_F(flow_test, source_in_a_missing_directory_stops_with_the_report) {

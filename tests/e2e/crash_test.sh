@@ -14,7 +14,7 @@ source "$(dirname "$0")/faults.sh"
 before_program="$note_terminal_modes; ulimit -c 0"
 after_program=$keep_terminal_modes
 
-for signal in SEGV ABRT BUS FPE ILL; do
+for signal in SEGV ABRT BUS FPE ILL SYS TRAP; do
   start_with_pid
   wait_for_pause
   pid=$(program_pid)

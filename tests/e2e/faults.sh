@@ -15,6 +15,48 @@ start_with_pid() {
   start_program "$@"
 }
 
+# Or through a parent that stays, waits for it and notes how it ended in $dir/ended: "signal
+# N" when a signal killed it, else "exit N". A shell shows both as the same status; the parent
+# then ends with that status too.
+cat >"$dir/noting_end.pl" <<'EOF'
+use strict;
+use warnings;
+my ($dir, @command) = @ARGV;
+my $pid = fork() // die "fork: $!";
+if ($pid == 0) {
+  exec { $command[0] } @command or exit 127;
+}
+sub note {
+  my ($name, $text) = @_;
+  open(my $out, '>', "$dir/$name.new") or die "$dir/$name.new: $!";
+  print $out "$text\n";
+  close($out);
+  rename("$dir/$name.new", "$dir/$name") or die "$dir/$name: $!";
+}
+note('pid', $pid);
+waitpid($pid, 0);
+my $signal = $? & 127;
+note('ended', $signal ? "signal $signal" : 'exit ' . ($? >> 8));
+exit($signal ? 128 + $signal : $? >> 8);
+EOF
+cat >"$dir/noting_end.sh" <<EOF
+#!/bin/sh
+exec perl "$dir/noting_end.pl" "$dir" "$real_prog" "\$@"
+EOF
+chmod +x "$dir/noting_end.sh"
+
+# shellcheck disable=SC2120
+start_noting_end() {
+  rm -f "$dir/pid" "$dir/ended"
+  prog=$dir/noting_end.sh start_program "$@"
+}
+
+# The program was killed by the signal (by its name: TERM, USR1 ...).
+expect_killed_by() {
+  wait_until "the program's end to be noted" test -s "$dir/ended"
+  [[ $(cat "$dir/ended") == "signal $(kill -l "$1")" ]] || fail "SIG$1: the program ended by $(cat "$dir/ended")"
+}
+
 program_pid() {
   wait_until "the program's pid" test -s "$dir/pid"
   cat "$dir/pid"

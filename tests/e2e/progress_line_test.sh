@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 set -euo pipefail
 # A scripted split that runs for over a second shows how far it has come on one line of
-# standard error when that is a terminal, redrawn in place and erased at the end; with
-# standard error a pipe or a file, nothing of it is written. The source is a FIFO held open by
-# the test, so that the run lasts as long as the test feeds it.
+# standard error when that is a terminal, redrawn in place and erased at the end or at Ctrl+C;
+# with standard error a pipe or a file, nothing of it is written. The source is a FIFO held
+# open by the test, so that the run lasts as long as the test feeds it.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -96,6 +96,25 @@ wait_for_status
 rows_blank 1 25 || fail "the progress line was left on the terminal"
 [[ $(cat "$dir/summary_filed.out") == "The original text had $fed lines."$'\n'"There now are 1 pages." ]] ||
   fail "standard output in a file: $(cat -A "$dir/summary_filed.out")"
+end_server
+
+# Ctrl+C over the line: the line goes, and with it the terminal's echo of the key, so that
+# the shell's next output starts at the start of a blank row. The pane's shell outlives the
+# key (its trap runs a command) to write that output.
+mkfifo stopped.fifo
+after_program="printf 'next output'"
+start_in_pane -u stopped.fifo
+after_program=
+exec 3<>stopped.fifo
+fed=0
+wait_until "the progress line" feed_and_look
+send_keys C-c
+wait_for_status
+[[ $(cat "$dir/status") == 130 ]] || fail "after Ctrl+C: status $(cat "$dir/status")"
+wait_for_text "next output"
+row_is 1 "next output" || fail "after Ctrl+C the row reads \"$(row_text 1)\""
+rows_blank 2 25 || fail "after Ctrl+C more than the shell's output is on the screen"
+exec 3>&-
 end_server
 
 # On a pipe and on a file: the same long run, and nothing but the notice and the summary. The

@@ -100,6 +100,21 @@ run -u notes2.txt
 expect_run 1 "" "sheafwork: notes2.txt not found."
 compgen -G 'PAGE*' >/dev/null && fail "a missing source made a page file"
 
+# A name with control bytes is told with them escaped: it cannot drive the terminal.
+run -u $'\e]0;PWNED\a.txt'
+expect_run 1 "" 'sheafwork: \e]0;PWNED\a.txt not found.'
+run notes.txt $'\e[2J'
+[[ $status == 2 && $(sed -n 1p "$dir/err") == "sheafwork: extra operand '\\e[2J'" ]] ||
+  fail "an extra operand with control bytes: status $status, $(sed -n 1p "$dir/err")"
+
+# A closed standard input named as the source: told in its own words, no page file.
+set +e
+env -u TERM setsid -w "$prog" -u - <&- >"$dir/out" 2>"$dir/err"
+status=$?
+set -e
+expect_run 1 "" "sheafwork: standard input is closed"
+compgen -G 'PAGE*' >/dev/null && fail "a closed standard input made a page file"
+
 # A page name that is a directory: error 75 at the page opening; the pages before it complete.
 mkdir PAGE2.TXT
 run -u -l 100 notes.txt

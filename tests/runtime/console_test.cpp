@@ -405,7 +405,7 @@ class bad_cursor_position : public console_test, public ::testing::WithParamInte
 
 TEST_P(bad_cursor_position, fails_with_5_and_the_cursor_stays) {
   console::move_cursor(7, 9);
-  EXPECT_TRUE(fails_with([this] { console::move_cursor(GetParam().row, GetParam().column); }, errors::bad_argument,
+  EXPECT_TRUE(fails_with([c = GetParam()] { console::move_cursor(c.row, c.column); }, errors::bad_argument,
                          errors::position::move_cursor));
   expect_cursor(7, 9);
 }

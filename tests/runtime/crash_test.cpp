@@ -27,7 +27,8 @@ TEST_P(crash_signal, gives_the_terminal_back_then_dies_of_the_same_signal) {
 INSTANTIATE_TEST_SUITE_P(faults, crash_signal,
                          testing::Values(signal_case{"segmentation fault", SIGSEGV}, signal_case{"bus error", SIGBUS},
                                          signal_case{"arithmetic", SIGFPE}, signal_case{"illegal instruction", SIGILL},
-                                         signal_case{"abort", SIGABRT}),
+                                         signal_case{"abort", SIGABRT}, signal_case{"bad system call", SIGSYS},
+                                         signal_case{"trace trap", SIGTRAP}),
                          readable_names{});
 
 TEST(crash, uncaught_exception_gives_the_terminal_back_then_aborts) {

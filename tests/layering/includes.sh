@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Each folder of src/ includes only its own headers and those of the folders below it. The build
+# already fails on "dialogue/flow.hpp" in runtime/ (its include root does not hold dialogue/);
+# this catches the spellings the include roots cannot stop: "../dialogue/flow.hpp", or a header
+# found beside the file that includes it.
+# Usage: includes.sh SOURCE_DIR
+set -euo pipefail
+src=$1/src
+declare -A may_include=(
+  [runtime]="runtime"
+  [dialogue]="dialogue pagination runtime"
+  [pagination]="dialogue pagination runtime"
+  [command]="command dialogue pagination runtime"
+)
+found=0
+for folder in "${!may_include[@]}"; do
+  while IFS=: read -r file line_number included; do
+    allowed=0
+    for below in ${may_include[$folder]}; do
+      [[ $included == "$below"/* ]] && allowed=1
+    done
+    if ((!allowed)); then
+      echo "${file#"$1"/}:$line_number: includes \"$included\"" >&2
+      found=1
+    fi
+  done < <(grep -Ho -n '^#include "[^"]*"' "$src/$folder"/* | sed 's/#include "\(.*\)"$/\1/')
+done
+exit "$found"
