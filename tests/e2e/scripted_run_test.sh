@@ -108,10 +108,7 @@ run notes.txt $'\e[2J'
   fail "an extra operand with control bytes: status $status, $(sed -n 1p "$dir/err")"
 
 # A closed standard input named as the source: told in its own words, no page file.
-set +e
-env -u TERM setsid -w "$prog" -u - <&- >"$dir/out" 2>"$dir/err"
-status=$?
-set -e
+status_of env -u TERM setsid -w "$prog" -u - <&- >"$dir/out" 2>"$dir/err"
 expect_run 1 "" "sheafwork: standard input is closed"
 compgen -G 'PAGE*' >/dev/null && fail "a closed standard input made a page file"
 
@@ -162,11 +159,16 @@ status_of "$prog" -u --view notes.txt </dev/null >/dev/full 2>"$dir/err"
   fail "--view into a full disk: $(cat "$dir/err")"
 rm -f PAGE*.TXT
 
-# Standard output and error both closed: the long-line notice goes nowhere, not into the page.
+# Standard error closed, with standard output or without: the long-line notice goes nowhere,
+# not into the page that takes the first free number.
 printf 'short\r\n%s\r\nlast\r\n' "$(printf 'x%.0s' {1..80})" >"$dir/long.txt"
 status_of "$prog" - <"$dir/long.txt" >&- 2>&-
 [[ $status == 1 ]] || fail "closed standard output and error: status $status, expected 1"
 cmp -s PAGE1.TXT "$dir/long.txt" || fail "closed standard output and error: PAGE1.TXT holds $(cat -A PAGE1.TXT)"
+rm -f PAGE*.TXT
+status_of "$prog" - <"$dir/long.txt" >/dev/null 2>&-
+[[ $status == 0 ]] || fail "closed standard error: status $status, expected 0"
+cmp -s PAGE1.TXT "$dir/long.txt" || fail "closed standard error: PAGE1.TXT holds $(cat -A PAGE1.TXT)"
 rm -f PAGE*.TXT
 
 # With one handle left once the source is open, the page files still open.
