@@ -42,6 +42,8 @@ end_server() {
 
 cleanup() {
   end_server
+  # A test may have left a directory its owner may not list (as an ordinary user, not root).
+  chmod -R u+rwx "$dir" 2>/dev/null || true
   rm -rf "$dir"
 }
 trap cleanup EXIT
