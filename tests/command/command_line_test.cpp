@@ -104,6 +104,7 @@ const parse_case cases[] = {
     {"the_last_value_counts", {"-l", "3", "-l", "4", "a"}, split_of("a", 4)},
     {"double_dash_ends_options", {"--", "-l"}, split_of("-l")},
     {"dash_after_double_dash", {"-u", "--", "-"}, split_of("-", 75, 72, true)},
+    {"double_dash_after_double_dash_is_the_file", {"--", "--"}, split_of("--")},
     {"a_value_is_taken_even_if_it_looks_like_an_option", {"-l", "--lf", "a"}, usage(bad_lines("--lf"))},
 
     // --help and --version win where they stand, as in the GNU tools.
@@ -131,6 +132,7 @@ const parse_case cases[] = {
     {"lines_in_another_base", {"-l", "&H4B", "a"}, usage(bad_lines("&H4B"))},
     {"lines_with_a_blank", {"-l", "7 5", "a"}, usage(bad_lines("7 5"))},
     {"lines_empty", {"--lines=", "a"}, usage(bad_lines(""))},
+    {"lines_value_holding_equals", {"--lines=3=4", "a"}, usage(bad_lines("3=4"))},
     {"lines_a_sign_alone", {"-l", "-", "a"}, usage(bad_lines("-"))},
     {"lines_over_16_bits", {"-l", "32768", "a"}, usage(bad_lines("32768"))},
     {"lines_under_16_bits", {"-l", "-32769", "a"}, usage(bad_lines("-32769"))},
@@ -139,8 +141,11 @@ const parse_case cases[] = {
     {"width_negative_refused", {"-w", "-100", "a"}, usage(bad_width("-100"))},
     {"width_over_16_bits", {"--width=40000", "a"}, usage(bad_width("40000"))},
     {"two_files", {"a", "b"}, usage("extra operand 'b'")},
+    {"three_files_name_the_first_too_many", {"a", "b", "c"}, usage("extra operand 'b'")},
     {"extra_operand_with_control_bytes_escaped", {"a", "\x1B]0;PWNED\a.txt"}, usage("extra operand '\\e]0;PWNED\\a.txt'")},
     {"lines_without_a_file", {"-l", "3"}, usage("option '-l' is for a split of a FILE named on the command line")},
+    {"the_first_option_needing_a_file_is_named", {"-l", "3", "--view"},
+     usage("option '-l' is for a split of a FILE named on the command line")},
     {"view_without_a_file", {"-u", "--view"},
      usage("option '--view' is for a split of a FILE named on the command line")},
     {"width_without_a_file_by_its_long_name", {"--wid=30"},

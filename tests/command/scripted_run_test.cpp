@@ -182,6 +182,46 @@ TEST_F(scripted_run_test, missing_source_is_told_and_makes_no_page) {
   EXPECT_TRUE(page_files().empty());
 }
 
+struct file_case {
+  const char* what;
+  std::string file;
+  int status;
+  std::string err;
+};
+
+// The FILE is the file system's own name: told as not found only where the file alone is
+// missing, and every other failure of its opening at that opening's own place.
+TEST_F(scripted_run_test, file_named_is_opened_as_given_or_told_why_not) {
+  fs::create_directory("folder");
+  std::string deep;
+  for (const char part : {'a', 'b', 'c'}) deep += std::string(100, part) + "/";
+  fs::create_directories(deep);
+  write_bytes(deep + "notes.txt", "deep\r\n");
+  const std::string over_255(256, 'n');
+  const file_case cases[] = {
+      {"a directory on the way missing", "nodir/notes.txt", 1,
+       "sheafwork: Error 76 at pgm-ctr: 11 (a directory in the path does not exist)\n"},
+      {"a directory as the file", "folder", 1,
+       "sheafwork: Error 75 at pgm-ctr: 11 (access refused, or a directory where a file is wanted)\n"},
+      {"a device's name is a file's", "NULL:", 1, "sheafwork: NULL: not found.\n"},
+      {"a path over 255 bytes", deep + "notes.txt", 0, ""},
+      {"a last part over 255 bytes", over_255, 1,
+       "sheafwork: Error 76 at pgm-ctr: 11 (a directory in the path does not exist)\n"},
+  };
+  for (const file_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    const outcome run = captured([&] { return scripted_run::run(split_of(c.file)); });
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(page_files().empty(), c.status != 0);
+    if (c.status == 0) {
+      EXPECT_EQ(file_bytes("PAGE1.TXT"), "deep\r\n");
+    }
+    remove_page_files();
+  }
+}
+
 // A name is printed with its control bytes escaped, so that a hostile one cannot retitle or
 // drive the terminal the message reaches.
 TEST_F(scripted_run_test, missing_source_with_control_bytes_is_told_escaped) {

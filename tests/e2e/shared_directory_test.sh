@@ -55,10 +55,7 @@ for level in "${levels[@]}"; do
     mkdir -m 1777 "$shared"
     chown "$owner" "$shared"
     plant "$name" "$by"
-    set +e
-    (cd "$shared" && env -u TERM setsid -w "$prog" -l 2 ../source.txt </dev/null >"$dir/out" 2>"$dir/err")
-    status=$?
-    set -e
+    status_of env -C "$shared" -u TERM setsid -w "$prog" -l 2 ../source.txt </dev/null >"$dir/out" 2>"$dir/err"
     about=" ($what, protected_regular $level)"
     case $outcome in
       refused)
