@@ -132,7 +132,8 @@ struct step {
 }  // namespace
 
 // The master side is drained all the time, or the program would block on a full terminal.
-result dialogue(const fs::path& directory, const std::string& source_name, const answers& typed) {
+result dialogue(const fs::path& directory, const std::string& source_name, const answers& typed,
+                const std::vector<std::string>& options) {
   result got;
   const std::vector<step> steps = {
       {"continue", "\r"},                          // the title screen's pause
@@ -146,6 +147,7 @@ result dialogue(const fs::path& directory, const std::string& source_name, const
   constexpr std::size_t split_ends = 5;    // and ends when this step's mark is shown
 
   auto command = program_command();
+  command.insert(command.end(), options.begin(), options.end());
   const auto argv = argv_of(command);
 
   winsize size{};

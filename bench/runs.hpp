@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace runs {
 
@@ -27,8 +28,10 @@ struct result {
 // Where runs leave what they write to standard output and error.
 extern std::filesystem::path scratch;
 
-// The program on an 80x25 pseudo-terminal in `directory`, its dialogue answered by typing.
-result dialogue(const std::filesystem::path& directory, const std::string& source_name, const answers& typed);
+// The program on an 80x25 pseudo-terminal in `directory`, its dialogue answered by typing;
+// `options` go on its command line.
+result dialogue(const std::filesystem::path& directory, const std::string& source_name, const answers& typed,
+                const std::vector<std::string>& options = {});
 
 // The program given the source on its command line, with no terminal at all.
 result scripted(const std::filesystem::path& directory, const std::string& source_name);

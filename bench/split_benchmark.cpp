@@ -9,7 +9,8 @@
 // same load on a shared machine, and reports the median of the pairs' ratios. The least-work
 // program is timed over its whole run, its exec and exit included; the empty-source case shows
 // what that adds. A second yardstick adds the least that the look-up of a page file of another
-// spelling needs: the directory watched and read once, and the watch read at every page.
+// spelling needs: the directory watched and read once, and the watch read at every page. The
+// default split with --utf8, which counts widths in columns, is paired with the same without.
 //
 // SPLIT_BENCHMARK_WRAPPER, when set, is put in front of the program's command line, split at
 // blanks: for example "strace -f -c -o /tmp/split.strace" counts the program's system calls
@@ -94,6 +95,7 @@ struct figures {
   pair_figures by_default_look_up;
   pair_figures crowded_look_up;
   pair_figures scripted;
+  pair_figures utf8;
   double least_work_start = 0;  // the median whole run of the least-work program on an empty source
   double program_start = 0;     // the median whole run of sheafwork --version
 };
@@ -226,7 +228,8 @@ void peak_rss_large_source(benchmark::State& state) {
 // How a side of a pair splits the case's source.
 // least_look_up: the least work with the look-up that finding a page file of another spelling
 // asks for (the directory watched and read once, the watch read at every page).
-enum class runner { dialogue, scripted, least_work, least_look_up };
+// dialogue_utf8: the dialogue of sheafwork --utf8.
+enum class runner { dialogue, dialogue_utf8, scripted, least_work, least_look_up };
 
 struct split_case {
   fs::path directory;
@@ -241,6 +244,8 @@ runs::result split_by(runner way, const split_case& c) {
       const std::string lines = c.lines_per_page == default_lines_per_page ? "" : std::to_string(c.lines_per_page);
       return runs::dialogue(c.directory, c.source.name, {false, lines, ""});
     }
+    case runner::dialogue_utf8:
+      return runs::dialogue(c.directory, c.source.name, {false, "", ""}, {"--utf8"});
     case runner::scripted: {
       auto run = runs::scripted(c.directory, c.source.name);
       const std::string summary = "There now are " + std::to_string(bench_files::pages_for(c.source.lines, c.lines_per_page)) + " pages.";
@@ -381,6 +386,10 @@ void scripted_against_dialogue(benchmark::State& state) {
   measure_pair(state, {plain_dir, seventy_two_char_source()}, runner::scripted, runner::dialogue, measured.scripted);
 }
 
+void utf8_against_dialogue(benchmark::State& state) {
+  measure_pair(state, {plain_dir, seventy_two_char_source()}, runner::dialogue_utf8, runner::dialogue, measured.utf8);
+}
+
 // The median time of `run`, a start and exit with next to no work between them.
 template <typename run_once>
 double median_start(benchmark::State& state, run_once run) {
@@ -473,6 +482,15 @@ void print_summary() {
     std::printf("  not measured%s%s\n", measured.scripted.skipped.empty() ? "" : ": ",
                 measured.scripted.skipped.c_str());
 
+  std::printf("\nThe default split with --utf8 (its widths counted in columns) against the same without it\n");
+  std::printf("(both the dialogue with viewing off, --utf8 first, back to back):\n");
+  if (measured.utf8.measured)
+    std::printf("  --utf8 %.3f s, without %.3f s: %.2f times (%.2f to %.2f over %d pairs; at most 1.10 wanted: %s)\n",
+                measured.utf8.first_median, measured.utf8.second_median, measured.utf8.ratio, measured.utf8.lowest,
+                measured.utf8.highest, measured.utf8.pairs, holds(measured.utf8.ratio <= 1.10));
+  else
+    std::printf("  not measured\n");
+
   std::printf("\nPeak resident size of the program (VmHWM while it waits at its summary):\n");
   struct peak {
     const char* label;
@@ -544,6 +562,7 @@ int main(int argc, char** argv) {
   timed("against_least_work/least_work_start", least_work_start_and_exit, runs_per_case);
   timed("scripted/start_and_exit", program_start_and_exit, runs_per_case);
   timed("scripted/against_dialogue", scripted_against_dialogue, runs_per_case);
+  timed("utf8/against_dialogue", utf8_against_dialogue, runs_per_case);
   timed("peak_rss/10_lines", peak_rss_ten_lines, 1);
   timed("peak_rss/10KB_source", peak_rss_small_source, 1);
   timed("peak_rss/1GB_source", peak_rss_large_source, 1);

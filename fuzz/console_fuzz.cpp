@@ -1,6 +1,7 @@
 // The console model fed any mix of writes, moves, colours and keys: after every step the
-// cursor is on the screen, every cell holds colours the screen can show, and the rows are
-// still each stored once. Arguments out of range must fail with 5 (or 15 for a long repeat)
+// cursor is on the screen, every cell holds colours the screen can show and, when it holds a
+// character of UTF-8 text, that character as the console keeps it, and the rows are still
+// each stored once. A line of UTF-8 text that fits a row shows each character as itself. Arguments out of range must fail with 5 (or 15 for a long repeat)
 // and leave the cursor where it was; the keys of a read give what they spell.
 #include <algorithm>
 #include <array>
@@ -13,9 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/codepage.hpp"
 #include "runtime/console.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/terminal.hpp"
+#include "runtime/utf8_text.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace {
@@ -83,7 +86,18 @@ void check_screen() {
   const auto& shown = console::now.shown;
   check(shown.cursor_row >= 1 && shown.cursor_row <= terminal::rows);
   check(shown.cursor_column >= 1 && shown.cursor_column <= terminal::columns);
-  for (const terminal::cell& c : shown.storage) check(c.foreground <= 15 && c.background <= 7);
+  for (const terminal::cell& c : shown.storage) {
+    check(c.foreground <= 15 && c.background <= 7);
+    check(c.mark == 0 || utf8_text::columns_of(c.mark) == 0);
+    if (c.character == 0) {
+      check(c.shows == terminal::part::whole);
+      continue;
+    }
+    // Only a character the code page lacks has a cell of its own, '?' as its stand-in.
+    check(c.character >= 0x80 && codepage::code_of(c.character) == 0);
+    check(utf8_text::columns_of(c.character) == (c.shows == terminal::part::whole ? 1 : 2));
+    check(c.code == (c.shows == terminal::part::right_half ? ' ' : '?'));
+  }
   std::array<std::uint8_t, terminal::rows> rows = shown.stored_row;
   std::sort(rows.begin(), rows.end());
   check(rows == terminal::rows_in_order());
@@ -196,8 +210,68 @@ void repeat(input& in) {
   }
 }
 
+// What a row shows after a text of UTF-8 is written from its first column: each character as
+// itself, a byte outside any valid sequence as its code's glyph, the first combining mark
+// after a character over it (over a blank at the start). Gives nothing when the text would
+// not fit the row.
+std::optional<std::u32string> expected_row(std::string_view text) {
+  std::u32string shown;
+  std::size_t cells = 0;
+  bool marked = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8_text::character c = utf8_text::decode(text, at);
+    at += c.bytes;
+    const int width = c.valid ? utf8_text::columns_of(c.code) : 1;
+    if (!c.valid || c.code < 0x80) {
+      shown += codepage::glyph(static_cast<std::uint8_t>(c.code));
+    } else if (width == 0) {
+      if (cells == 0) {
+        shown += U' ';
+        cells = 1;
+      }
+      if (!marked) shown += c.code;
+      marked = true;
+      continue;
+    } else {
+      const std::uint8_t code = width == 1 ? codepage::code_of(c.code) : 0;
+      shown += code != 0 ? codepage::glyph(code) : c.code;
+    }
+    cells += static_cast<std::size_t>(width);
+    marked = false;
+  }
+  if (cells > static_cast<std::size_t>(terminal::columns)) return std::nullopt;
+  return shown;
+}
+
+// The row's cells as shown, up to the column count the text took.
+std::u32string shown_row(int row) {
+  std::u32string text;
+  for (int column = 1; column <= terminal::columns; ++column) {
+    const terminal::cell& c = console::now.shown.at(row, column);
+    if (c.shows == terminal::part::right_half) continue;
+    text += c.character != 0 ? c.character : codepage::glyph(c.code);
+    if (c.mark != 0) text += c.mark;
+  }
+  return text;
+}
+
+void print_utf8(input& in) {
+  const std::string text = take_text(in, take_byte(in) % 100);
+  console::end_line();
+  const int row = console::now.shown.cursor_row;
+  console::print_utf8(text);
+  if (const std::optional<std::u32string> expected = expected_row(text))
+    check(shown_row(row).starts_with(*expected));
+}
+
 void one_step(input& in) {
-  switch (take_byte(in) % 11) {
+  const std::uint8_t step = take_byte(in);
+  if (step >= 0xF0) {
+    print_utf8(in);
+    check_screen();
+    return;
+  }
+  switch (step % 11) {
     case 0: console::print_text(take_text(in, take_byte(in) % 100)); break;
     case 1: {
       const auto high = take_byte(in);

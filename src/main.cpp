@@ -11,6 +11,7 @@
 #include "runtime/interrupt.hpp"
 #include "runtime/terminal.hpp"
 #include "runtime/textfile.hpp"
+#include "runtime/utf8_text.hpp"
 #include "version.hpp"
 
 namespace {
@@ -47,6 +48,7 @@ namespace {
 // The dialogue on the terminal; gives the exit status.
 int run_dialogue(const command_line::settings& given) {
   textfile::lone_line_feed_ends_line = given.unix_text;
+  utf8_text::source_in_utf8 = given.utf8;
 
   interrupt::install();
   crash::install();

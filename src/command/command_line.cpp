@@ -9,7 +9,7 @@
 namespace command_line {
 namespace {
 
-enum class option { lines, width, view, lf, help, version };
+enum class option { lines, width, view, lf, utf8, help, version };
 
 struct long_option {
   std::string_view name;
@@ -20,6 +20,7 @@ struct long_option {
 constexpr long_option long_options[] = {
     {"lines", option::lines, true}, {"width", option::width, true},  {"view", option::view, false},
     {"lf", option::lf, false},      {"help", option::help, false},  {"version", option::version, false},
+    {"utf8", option::utf8, false},
 };
 
 std::string quoted(std::string_view text) {
@@ -181,6 +182,9 @@ settings parse(std::span<const std::string_view> arguments) {
         case option::lf:
           s.unix_text = true;
           break;
+        case option::utf8:
+          s.utf8 = true;
+          break;
         case option::view:
           s.view = true;
           if (needs_file.empty()) needs_file = written;
@@ -229,6 +233,8 @@ std::string_view help_text() {
          "                 output (default: off)\n"
          "  -u, --lf       an LF alone also ends a line, for Unix text; also in the\n"
          "                 dialogue (default: off, only CR and CR LF end a line)\n"
+         "      --utf8     the text is UTF-8: line widths in terminal columns, the echo\n"
+         "                 in characters; also in the dialogue (default: off, in bytes)\n"
          "      --help     show this text and exit\n"
          "      --version  show the version and exit\n"
          "\n"

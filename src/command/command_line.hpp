@@ -23,6 +23,7 @@ enum class action {
 struct settings {
   action what = action::dialogue;
   bool unix_text = false;  // --lf: an LF alone also ends a line
+  bool utf8 = false;       // --utf8: the text is UTF-8, its widths counted in terminal columns
   bool view = false;       // --view: every line written also goes to standard output
   std::int16_t lines_per_page = flow::default_lines_per_page;
   std::int16_t max_line_chars = flow::default_max_line_chars;

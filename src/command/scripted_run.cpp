@@ -15,6 +15,7 @@
 #include "runtime/interrupt.hpp"
 #include "runtime/progress_line.hpp"
 #include "runtime/textfile.hpp"
+#include "runtime/utf8_text.hpp"
 
 namespace scripted_run {
 namespace {
@@ -66,6 +67,7 @@ int run(const command_line::settings& given) {
   run_kind::start(run_kind::kind::scripted);
   const bool input_closed = keep_standard_numbers_taken();
   textfile::lone_line_feed_ends_line = given.unix_text;
+  utf8_text::source_in_utf8 = given.utf8;
 
   flow::set_start_values();
   auto& p = flow::program;

@@ -18,6 +18,7 @@
 #include "runtime/printable_name.hpp"
 #include "runtime/progress_line.hpp"
 #include "runtime/textfile.hpp"
+#include "runtime/utf8_text.hpp"
 
 namespace run_kind {
 namespace {
@@ -79,7 +80,10 @@ void start(kind k) {
 void echo_source_line(std::string_view line, errors::position at) {
   if (dialogue()) {
     console::set_colour(colours::light_grey);
-    console::print_text(line);
+    if (utf8_text::source_in_utf8)
+      console::print_utf8(line);
+    else
+      console::print_text(line);
     console::end_line();
   } else {
     write_out(std::string(line) + '\n', at);

@@ -4,12 +4,24 @@
 #include "pagination/run_kind.hpp"
 #include "runtime/failure.hpp"
 #include "runtime/textfile.hpp"
+#include "runtime/utf8_text.hpp"
 
 namespace splitter {
 
 using errors::position;
 
 std::string number_text(int n) { return std::to_string(n); }
+
+namespace {
+
+// In bytes, or for UTF-8 text in terminal columns. A line holds at most 32750 bytes, and no
+// character takes more columns than bytes, so either fits 16 bits.
+std::int16_t length_of(const std::string& line) {
+  if (utf8_text::source_in_utf8) return static_cast<std::int16_t>(utf8_text::columns(line));
+  return static_cast<std::int16_t>(line.size());
+}
+
+}  // namespace
 
 std::string page_file_name(int n) { return "page" + number_text(n) + ".txt"; }
 
@@ -50,7 +62,7 @@ void split_source() {
   while (textfile::at_end_of_file(flow::source_file, position::end_of_source_test) == 0) {
     textfile::read_text_line(flow::source_file, p.current_line, position::read_source_line);
     p.lines_read = errors::checked_sum(p.lines_read, 1, position::count_source_line);
-    p.line_length = static_cast<std::int16_t>(p.current_line.size());
+    p.line_length = length_of(p.current_line);
     if (p.line_length == 0) p.current_line = p.blank_substitute;
     textfile::write_text_line(flow::page_file, p.current_line, position::write_source_line);
     if (p.view_output == 1) run_kind::echo_source_line(p.current_line, position::echo_source_line);

@@ -1,5 +1,6 @@
 #include "runtime/codepage.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -65,6 +66,22 @@ constexpr std::string_view stand_ins =
 
 static_assert(stand_ins.size() == glyphs.size());
 
+struct glyph_code {
+  char32_t glyph;
+  std::uint8_t code;
+};
+
+// Codes 1-255 in the order of their glyphs, for a look-up by halves: the echo of UTF-8 text
+// looks up every character beyond ASCII. Of two codes with one glyph the lower comes first.
+constexpr auto by_glyph = [] {
+  std::array<glyph_code, glyphs.size() - 1> table{};
+  for (std::size_t code = 1; code < glyphs.size(); ++code) table[code - 1] = {glyphs[code], static_cast<std::uint8_t>(code)};
+  std::sort(table.begin(), table.end(), [](const glyph_code& a, const glyph_code& b) {
+    return a.glyph != b.glyph ? a.glyph < b.glyph : a.code < b.code;
+  });
+  return table;
+}();
+
 }  // namespace
 
 char32_t glyph(std::uint8_t code) { return glyphs[code]; }
@@ -73,10 +90,9 @@ std::uint8_t code_of(char32_t typed) {
   // Typed ASCII, control keys such as Tab included, stands for its own code; any other
   // character is looked for among the glyphs (code 0 shows as a blank, so it is never found).
   if (typed < 128) return static_cast<std::uint8_t>(typed);
-  for (std::size_t code = 1; code < glyphs.size(); ++code) {
-    if (glyphs[code] == typed) return static_cast<std::uint8_t>(code);
-  }
-  return 0;
+  const auto found = std::lower_bound(by_glyph.begin(), by_glyph.end(), typed,
+                                      [](const glyph_code& entry, char32_t wanted) { return entry.glyph < wanted; });
+  return found != by_glyph.end() && found->glyph == typed ? found->code : 0;
 }
 
 char ascii_stand_in(std::uint8_t code) { return stand_ins[code]; }

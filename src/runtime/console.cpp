@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/codepage.hpp"
 #include "runtime/error_numbers.hpp"
 #include "runtime/failure.hpp"
+#include "runtime/utf8_text.hpp"
 
 namespace console {
 namespace {
@@ -48,9 +50,12 @@ terminal::cell painted(std::uint8_t code) {
   return {code, static_cast<std::uint8_t>(now.foreground), static_cast<std::uint8_t>(now.background), now.blink};
 }
 
+// The blank is copied from the row's first cell: copying a cell put together in place costs
+// several times as much, and a scroll blanks a row for every line echoed.
 void blank_row(int row) {
   terminal::cell* first = &now.shown.at(row, 1);
-  std::fill(first, first + terminal::columns, painted(' '));
+  first[0] = painted(' ');
+  std::fill(first + 1, first + terminal::columns, first[0]);
 }
 
 // Rows 2-24 move up one; the storage row that showed row 1 comes back as a blank row 24.
@@ -114,6 +119,60 @@ void print_fitted(std::string_view text) {
   screen_changed();
 }
 
+// One cell on, as write() moves: from column 80 of rows 1-23 to the next row at once, from
+// rows 24 and 25 with the scroll owed.
+void step_right() {
+  auto& s = now.shown;
+  if (s.cursor_column < terminal::columns) {
+    ++s.cursor_column;
+  } else if (s.cursor_row < last_scrolling_row) {
+    ++s.cursor_row;
+    s.cursor_column = 1;
+  } else {
+    now.wrap_pending = true;
+  }
+}
+
+// Puts the cell under the cursor and moves on; gives the cell written.
+terminal::cell* put(const terminal::cell& c) {
+  settle_owed_scroll();
+  terminal::cell* written = &now.shown.at(now.shown.cursor_row, now.shown.cursor_column);
+  *written = c;
+  step_right();
+  return written;
+}
+
+terminal::cell character_cell(char32_t character, terminal::part shows) {
+  terminal::cell c = painted(shows == terminal::part::right_half ? ' ' : '?');
+  c.character = character;
+  c.shows = shows;
+  return c;
+}
+
+// Writes one character of UTF-8 text after the cell `before` (nullptr at the text's start);
+// gives the cell that a combining mark after it goes over.
+terminal::cell* put_character(const utf8_text::character& c, terminal::cell* before) {
+  if (!c.valid || c.code < 0x80) return put(painted(static_cast<std::uint8_t>(c.code)));
+  const int width = utf8_text::columns_of(c.code);
+  if (width == 0) {
+    // A mark with nothing before it in the text shows over a blank of its own. A cell keeps
+    // one mark; later ones are not shown.
+    if (before == nullptr) before = put(painted(' '));
+    if (before->mark == 0) before->mark = c.code;
+    return before;
+  }
+  if (width == 1) {
+    if (const std::uint8_t code = codepage::code_of(c.code); code != 0) return put(painted(code));
+    return put(character_cell(c.code, terminal::part::whole));
+  }
+  // Both halves stay on one row: column 80 is left blank and the character starts the next.
+  settle_owed_scroll();
+  if (now.shown.cursor_column == terminal::columns) put(painted(' '));
+  terminal::cell* left = put(character_cell(c.code, terminal::part::left_half));
+  put(character_cell(c.code, terminal::part::right_half));
+  return left;
+}
+
 // One cell back, over a row boundary if need be, and blanked; the cursor stays on it.
 void erase_back() {
   settle_owed_scroll();
@@ -166,6 +225,19 @@ void move_cursor(int row, int column) {
 }
 
 void print_text(std::string_view text) { print_fitted(text); }
+
+void print_utf8(std::string_view text) {
+  if (text.empty()) return;
+  const int width = utf8_text::columns(text);
+  if (width <= terminal::columns && cursor_column() + width - 1 > terminal::columns) end_line();
+  terminal::cell* before = nullptr;
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8_text::character c = utf8_text::decode(text, at);
+    before = put_character(c, before);
+    at += c.bytes;
+  }
+  screen_changed();
+}
 
 void print_number(int number) {
   std::array<char, 16> text{};

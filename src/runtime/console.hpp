@@ -40,6 +40,12 @@ void move_cursor(int row, int column);
 // characters that would pass column 80 starts on the next row.
 void print_text(std::string_view text);
 
+// Writes the text read as UTF-8, each character as itself: one the code page has goes in by
+// its code, any other fills a cell of its own, or two for a wide one (which, at column 80,
+// starts on the next row), and a combining mark goes over the character before it. A byte
+// outside any valid sequence shows as its code. The fit rule counts the text's columns.
+void print_utf8(std::string_view text);
+
 // A sign position ("-" or a blank), the digits, one blank; under the same fit rule.
 void print_number(int number);
 

@@ -12,12 +12,27 @@ namespace terminal {
 inline constexpr int rows = 25;
 inline constexpr int columns = 80;
 
+// Which part of a character a cell shows: all of it, or one half of a wide character.
+enum class part : std::uint8_t { whole, left_half, right_half };
+
 struct cell {
   std::uint8_t code = 32;       // 0-255, drawn as one glyph, never acted on
   std::uint8_t foreground = 7;  // 0-15
   std::uint8_t background = 0;  // 0-7
   bool blink = false;
+  // UTF-8 text brings characters the code page has no code for. A cell holding one shows it
+  // instead of its code, which is then '?' (' ' in the right half of a wide character), the
+  // stand-in for a terminal that cannot show it. A wide character takes two cells, its left
+  // and right half; a half whose other half has been written over shows as a blank. `mark` is
+  // a combining mark shown over what the cell shows. A cell written by its code has neither.
+  part shows = part::whole;
+  std::uint8_t unused[3] = {};
+  char32_t character = 0;
+  char32_t mark = 0;
 };
+// The padding is spelt out: with a gap in it, a cell is copied piece by piece, and the echo
+// copies one for every character it writes.
+static_assert(sizeof(cell) == 16);
 
 constexpr std::array<std::uint8_t, rows> rows_in_order() {
   std::array<std::uint8_t, rows> order{};

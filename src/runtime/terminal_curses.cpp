@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -174,7 +175,32 @@ void give_up_tty() {
 }
 
 bool same(const cell& a, const cell& b) {
-  return a.code == b.code && a.foreground == b.foreground && a.background == b.background && a.blink == b.blink;
+  return a.code == b.code && a.foreground == b.foreground && a.background == b.background && a.blink == b.blink &&
+         a.character == b.character && a.mark == b.mark && a.shows == b.shows;
+}
+
+// Whether the terminal can show the cell's own character in the cells the console gave it;
+// where it cannot, the cell shows its code, the stand-in.
+bool own_character_shown(const cell& c) {
+  if (!host.unicode || c.character == 0) return false;
+  return ::wcwidth(static_cast<wchar_t>(c.character)) == (c.shows == part::whole ? 1 : 2);
+}
+
+// The cell as drawn: half of a wide character without its other half is a blank.
+cell as_drawn(const screen& shown, int row, int column) {
+  cell c = shown.at(row, column);
+  const bool left = c.shows == part::left_half;
+  if (c.shows == part::whole) return c;
+  const int other_column = left ? column + 1 : column - 1;
+  if (other_column >= 1 && other_column <= columns) {
+    const cell& other = shown.at(row, other_column);
+    if (other.character == c.character && other.shows == (left ? part::right_half : part::left_half)) return c;
+  }
+  c.code = ' ';
+  c.character = 0;
+  c.mark = 0;
+  c.shows = part::whole;
+  return c;
 }
 
 void put_cell(int row, int column, const cell& c) {
@@ -187,9 +213,11 @@ void put_cell(int row, int column, const cell& c) {
     if (c.foreground >= 8) attributes |= A_BOLD;
     if (c.background != 0) attributes |= A_REVERSE;
   }
-  const wchar_t text[2] = {
+  wchar_t text[3] = {
       host.unicode ? static_cast<wchar_t>(codepage::glyph(c.code)) : static_cast<wchar_t>(codepage::ascii_stand_in(c.code)),
-      L'\0'};
+      L'\0', L'\0'};
+  if (own_character_shown(c)) text[0] = static_cast<wchar_t>(c.character);
+  if (host.unicode && c.mark != 0 && ::wcwidth(static_cast<wchar_t>(c.mark)) == 0) text[1] = static_cast<wchar_t>(c.mark);
   cchar_t shown{};
   setcchar(&shown, text, attributes, pair, nullptr);
   mvadd_wch(row, column, &shown);
@@ -222,10 +250,12 @@ void draw_cells(const screen& shown, int height) {
   const int visible_rows = std::min(height, rows);
   for (int row = 1; row <= visible_rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      const cell& c = shown.at(row, column);
+      const cell c = as_drawn(shown, row, column);
       cell& held = host.on_terminal[static_cast<std::size_t>((row - 1) * columns + column - 1)];
       if (host.known && same(c, held)) continue;
-      put_cell(row - 1, column - 1, c);
+      // The left half, drawn wide, covers the right one.
+      const bool covered = c.shows == part::right_half && own_character_shown(c);
+      if (!covered) put_cell(row - 1, column - 1, c);
       held = c;
     }
   }

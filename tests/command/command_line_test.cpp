@@ -37,6 +37,11 @@ command_line::settings split_of(std::string file, int lines_per_page = 75, int m
   return s;
 }
 
+command_line::settings with_utf8(command_line::settings s) {
+  s.utf8 = true;
+  return s;
+}
+
 command_line::settings usage(std::string reason) {
   command_line::settings s = giving(action::usage_error);
   s.reason = std::move(reason);
@@ -63,6 +68,7 @@ TEST_P(command_line_parse, gives_the_settings_or_the_reason) {
     return;
   }
   EXPECT_EQ(got.unix_text, want.unix_text);
+  EXPECT_EQ(got.utf8, want.utf8);
   EXPECT_EQ(got.view, want.view);
   EXPECT_EQ(got.lines_per_page, want.lines_per_page);
   EXPECT_EQ(got.max_line_chars, want.max_line_chars);
@@ -74,6 +80,8 @@ const parse_case cases[] = {
     {"nothing_is_the_dialogue", {}, giving(action::dialogue)},
     {"lf_alone_is_the_dialogue", {"--lf"}, giving(action::dialogue, true)},
     {"short_u_is_lf", {"-u"}, giving(action::dialogue, true)},
+    {"utf8_alone_is_the_dialogue", {"--utf8"}, with_utf8(giving(action::dialogue))},
+    {"utf8_and_lf_with_a_file", {"--lf", "--utf8", "a"}, with_utf8(split_of("a", 75, 72, true))},
 
     // A scripted run and its settings.
     {"a_file_alone_takes_the_defaults", {"notes.txt"}, split_of("notes.txt")},
@@ -96,6 +104,7 @@ const parse_case cases[] = {
     {"the_last_value_counts", {"-l", "3", "-l", "4", "a"}, split_of("a", 4)},
     {"double_dash_ends_options", {"--", "-l"}, split_of("-l")},
     {"dash_after_double_dash", {"-u", "--", "-"}, split_of("-", 75, 72, true)},
+    {"double_dash_after_double_dash_is_the_file", {"--", "--"}, split_of("--")},
     {"a_value_is_taken_even_if_it_looks_like_an_option", {"-l", "--lf", "a"}, usage(bad_lines("--lf"))},
 
     // --help and --version win where they stand, as in the GNU tools.
@@ -115,6 +124,7 @@ const parse_case cases[] = {
     {"short_value_missing", {"a", "-w"}, usage("option requires an argument -- 'w'")},
     {"value_for_a_flag", {"--view=yes", "a"}, usage("option '--view' doesn't allow an argument")},
     {"value_for_lf", {"--lf=1"}, usage("option '--lf' doesn't allow an argument")},
+    {"value_for_utf8", {"--utf8=no"}, usage("option '--utf8' doesn't allow an argument")},
     {"lines_zero_refused", {"-l", "0", "a"}, usage(bad_lines("0"))},
     {"lines_minus_zero_refused", {"-l", "-0", "a"}, usage(bad_lines("-0"))},
     {"lines_not_a_number", {"-l", "abc", "a"}, usage(bad_lines("abc"))},
@@ -122,6 +132,7 @@ const parse_case cases[] = {
     {"lines_in_another_base", {"-l", "&H4B", "a"}, usage(bad_lines("&H4B"))},
     {"lines_with_a_blank", {"-l", "7 5", "a"}, usage(bad_lines("7 5"))},
     {"lines_empty", {"--lines=", "a"}, usage(bad_lines(""))},
+    {"lines_value_holding_equals", {"--lines=3=4", "a"}, usage(bad_lines("3=4"))},
     {"lines_a_sign_alone", {"-l", "-", "a"}, usage(bad_lines("-"))},
     {"lines_over_16_bits", {"-l", "32768", "a"}, usage(bad_lines("32768"))},
     {"lines_under_16_bits", {"-l", "-32769", "a"}, usage(bad_lines("-32769"))},
@@ -130,8 +141,11 @@ const parse_case cases[] = {
     {"width_negative_refused", {"-w", "-100", "a"}, usage(bad_width("-100"))},
     {"width_over_16_bits", {"--width=40000", "a"}, usage(bad_width("40000"))},
     {"two_files", {"a", "b"}, usage("extra operand 'b'")},
+    {"three_files_name_the_first_too_many", {"a", "b", "c"}, usage("extra operand 'b'")},
     {"extra_operand_with_control_bytes_escaped", {"a", "\x1B]0;PWNED\a.txt"}, usage("extra operand '\\e]0;PWNED\\a.txt'")},
     {"lines_without_a_file", {"-l", "3"}, usage("option '-l' is for a split of a FILE named on the command line")},
+    {"the_first_option_needing_a_file_is_named", {"-l", "3", "--view"},
+     usage("option '-l' is for a split of a FILE named on the command line")},
     {"view_without_a_file", {"-u", "--view"},
      usage("option '--view' is for a split of a FILE named on the command line")},
     {"width_without_a_file_by_its_long_name", {"--wid=30"},
@@ -144,7 +158,7 @@ TEST(command_line_help, names_every_option_with_its_default) {
   const std::string_view help = command_line::help_text();
   EXPECT_TRUE(help.starts_with("Usage: sheafwork [OPTION]... [FILE]\n"));
   for (std::string_view shown : {"-l, --lines=N", "(default 75)", "-w, --width=N", "(default 72)", "--view",
-                                 "-u, --lf", "--help", "--version"})
+                                 "-u, --lf", "--utf8", "--help", "--version"})
     EXPECT_NE(help.find(shown), std::string_view::npos) << shown;
   // Every line fits an 80-column terminal.
   std::size_t start = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "dialogue/flow.hpp"
 #include "runtime/console.hpp"
 #include "runtime/textfile.hpp"
+#include "runtime/utf8_text.hpp"
 #include "support/fresh_program.hpp"
 #include "support/program_test.hpp"
 #include "support/readable_names.hpp"
@@ -159,12 +161,64 @@ TEST_F(scripted_run_test, view_writes_every_line_and_note_as_written) {
   EXPECT_EQ(run.err, "sheafwork: Line 3 is 5 too long.\n");
 }
 
+// The issue's own example: 70 x and 70 e-acute are 140 characters, 40 over a width of 100.
+TEST_F(scripted_run_test, utf8_counts_characters_and_view_writes_the_bytes_as_they_are) {
+  std::string line = std::string(70, 'x');
+  for (int i = 0; i < 70; ++i) line += "é";
+  const std::string source = "Über \xE2\x82\n" + line + "\n";
+  write_bytes("SOURCE.TXT", source);
+  const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"--lf", "--utf8", "--view", "-w", "100"})); });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, source + "The original text had 2 lines.\nThere now are 1 pages.\n");
+  EXPECT_EQ(run.err, "sheafwork: Line 2 is 40 too long.\n");
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), "Über \xE2\x82\r\n" + line + "\r\n");
+}
+
 TEST_F(scripted_run_test, missing_source_is_told_and_makes_no_page) {
   const outcome run = captured([] { return scripted_run::run(split_of("notes.txt")); });
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "sheafwork: notes.txt not found.\n");
   EXPECT_TRUE(page_files().empty());
+}
+
+struct file_case {
+  const char* what;
+  std::string file;
+  int status;
+  std::string err;
+};
+
+// The FILE is the file system's own name: told as not found only where the file alone is
+// missing, and every other failure of its opening at that opening's own place.
+TEST_F(scripted_run_test, file_named_is_opened_as_given_or_told_why_not) {
+  fs::create_directory("folder");
+  std::string deep;
+  for (const char part : {'a', 'b', 'c'}) deep += std::string(100, part) + "/";
+  fs::create_directories(deep);
+  write_bytes(deep + "notes.txt", "deep\r\n");
+  const std::string over_255(256, 'n');
+  const file_case cases[] = {
+      {"a directory on the way missing", "nodir/notes.txt", 1,
+       "sheafwork: nodir/notes.txt: No such file or directory (Error 76 at pgm-ctr: 11)\n"},
+      {"a directory as the file", "folder", 1, "sheafwork: folder: Is a directory (Error 75 at pgm-ctr: 11)\n"},
+      {"a device's name is a file's", "NULL:", 1, "sheafwork: NULL: not found.\n"},
+      {"a path over 255 bytes", deep + "notes.txt", 0, ""},
+      {"a last part over 255 bytes", over_255, 1,
+       "sheafwork: " + over_255 + ": File name too long (Error 76 at pgm-ctr: 11)\n"},
+  };
+  for (const file_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    const outcome run = captured([&] { return scripted_run::run(split_of(c.file)); });
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(page_files().empty(), c.status != 0);
+    if (c.status == 0) {
+      EXPECT_EQ(file_bytes("PAGE1.TXT"), "deep\r\n");
+    }
+    remove_page_files();
+  }
 }
 
 // A name is printed with its control bytes escaped, so that a hostile one cannot retitle or
@@ -209,7 +263,6 @@ TEST_P(failure_is_told, by_file_and_reason) {
   write_bytes("SOURCE.TXT", "1\r\n2\r\n3\r\n");
   write_bytes("PAGE1.TXT", "1\r\n");
   write_bytes("plain", "");
-  fs::create_directory("folder");
   fs::create_directory("PAGE3.TXT");
   std::string lines;
   for (int i = 0; i < 32768; ++i) lines += "x\r";
@@ -222,16 +275,9 @@ TEST_P(failure_is_told, by_file_and_reason) {
   for (const auto& [page, bytes] : c.pages_kept) EXPECT_EQ(file_bytes(page), bytes) << page;
 }
 
-const std::string too_long(300, 'x');
-
 INSTANTIATE_TEST_SUITE_P(
     messages, failure_is_told,
     testing::Values(
-        failure_case{"source is a directory", {}, "folder", "folder: Is a directory (Error 75 at pgm-ctr: 11)", {}},
-        failure_case{"source name too long for the file system", {}, too_long,
-                     too_long + ": File name too long (Error 76 at pgm-ctr: 11)", {}},
-        failure_case{"source in a directory that is not there", {}, "nodir/notes.txt",
-                     "nodir/notes.txt: No such file or directory (Error 76 at pgm-ctr: 11)", {}},
         failure_case{"page file is a directory",
                      {"-l", "1"},
                      "SOURCE.TXT",
@@ -280,22 +326,24 @@ TEST_F(scripted_run_test, usage_of_the_program_wide_values_matches_the_dialogue)
   EXPECT_EQ(flow::program.page_number, 1);
 }
 
-// Under the Unix-text rule the dialogue asks and shows exactly as without it.
+// Under the Unix-text rule, and with UTF-8 text, the dialogue asks and shows an ASCII source
+// exactly as without them.
 TEST_F(scripted_run_test, dialogue_screens_are_the_same_with_the_unix_text_rule) {
   write_bytes("SOURCE.TXT", "one\r\ntwo\r\n" + std::string(90, 'z') + "\r\n");
   const std::string keys = "\r" "source.txt\r" "y" "0\r" "2\r" "24\r" "\r" "\r" "\r" "\r" "\r";
   scripted::type(keys);
   ASSERT_EQ(flow::run(), 0);
   const auto without = scripted::screens_at_waits;
-  remove_page_files();
-
-  fresh_program();
-  textfile::lone_line_feed_ends_line = true;
-  scripted::type(keys);
-  ASSERT_EQ(flow::run(), 0);
-  ASSERT_EQ(scripted::screens_at_waits.size(), without.size());
-  for (std::size_t i = 0; i < without.size(); ++i)
-    EXPECT_EQ(screen_text::dump(scripted::screens_at_waits[i]), screen_text::dump(without[i])) << "wait " << i;
+  for (bool& rule : {std::ref(textfile::lone_line_feed_ends_line), std::ref(utf8_text::source_in_utf8)}) {
+    remove_page_files();
+    fresh_program();
+    rule = true;
+    scripted::type(keys);
+    ASSERT_EQ(flow::run(), 0);
+    ASSERT_EQ(scripted::screens_at_waits.size(), without.size());
+    for (std::size_t i = 0; i < without.size(); ++i)
+      EXPECT_EQ(screen_text::dump(scripted::screens_at_waits[i]), screen_text::dump(without[i])) << "wait " << i;
+  }
 }
 
 }  // namespace

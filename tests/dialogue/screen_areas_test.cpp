@@ -58,7 +58,7 @@ TEST_F(screen_areas_test, clear_area_below_the_band_blanks_nothing) {
 
 TEST_F(screen_areas_test, pause_goes_on_at_any_key_and_leaves_the_band_blank_in_light_grey) {
   for (int key : {13, int{'a'}, 27, 0, terminal::key_left}) {
-    SetUp();
+    fresh_program();
     fill_screen();
     console::set_colour(13);
     scripted::press(key);
@@ -102,7 +102,7 @@ TEST_F(screen_areas_test, long_line_notice_names_the_line_and_its_excess) {
   for (const auto& [line_no, excess, text] : {notice_case{57, 3, "     Line 57 is 3 too long."},
                                              notice_case{1, 2, "     Line 1 is 2 too long."},
                                              notice_case{32767, 32725, "     Line 32767 is 32725 too long."}}) {
-    SetUp();
+    fresh_program();
     scripted::press(13);
     screen_areas::notice_long_line(line_no, excess);
     const auto& waiting = scripted::screens_at_waits.at(0);

@@ -12,8 +12,7 @@ source "$(dirname "$0")/faults.sh"
 
 start_program
 tmux_ set -g window-style "fg=black,bg=white"
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
-send_keys Enter
+answer_title
 wait_for_text_at 5 10 "Name of file to be paginated "
 send_keys Enter
 expect_status 0

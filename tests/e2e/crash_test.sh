@@ -16,7 +16,7 @@ after_program=$keep_terminal_modes
 
 for signal in SEGV ABRT BUS FPE ILL SYS TRAP; do
   start_with_pid
-  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  wait_for_pause
   pid=$(program_pid)
   if [[ $signal == SEGV || $signal == ABRT ]]; then
     send_keys Enter
@@ -27,6 +27,8 @@ for signal in SEGV ABRT BUS FPE ILL SYS TRAP; do
   kill -s "$signal" "$pid"
   expect_status $((128 + $(kill -l "$signal")))
   expect_terminal_restored
+  [[ $(tmux_ display-message -p -t main '#{keypad_cursor_flag}#{keypad_flag}') == 00 ]] ||
+    fail "$signal: the keypad is left in application mode"
   if [[ $signal == SEGV || $signal == ABRT ]]; then
     expect_text_at 5 10 "Name of file to be paginated notes"
   else

@@ -4,13 +4,18 @@
 # half line after them.
 # shellcheck source-path=SCRIPTDIR
 set -euo pipefail
+# The small disk is mounted in a mount namespace of the test's own, so that the machine's
+# mounts are left alone; a user namespace gives the right to mount there without root.
+if [[ -z ${SHEAFWORK_OWN_MOUNTS:-} ]] && unshare -rm true 2>/dev/null; then
+  SHEAFWORK_OWN_MOUNTS=1 exec unshare -rm bash "$0" "$@"
+fi
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 # shellcheck source=faults.sh
 source "$(dirname "$0")/faults.sh"
 
 mount -t tmpfs -o size=64k sheafwork-full "$dir/work" 2>/dev/null ||
-  skip "no small disk can be mounted here (mounting needs root)"
+  skip "no small disk can be mounted here (neither root nor a user namespace)"
 # The pane's shell lives in the small disk until its server has ended; lazily all the same,
 # so that nothing left in it keeps the disk mounted.
 trap 'end_server; umount -l "$dir/work"; cleanup' EXIT

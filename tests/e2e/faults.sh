@@ -5,16 +5,9 @@
 # shellcheck disable=SC2154
 set -euo pipefail
 
-real_prog=$prog
 # The program is started through a wrapper that leaves its pid in $dir/pid before it becomes
 # the program, so that a test can signal it and watch it end.
-cat >"$dir/with_pid.sh" <<EOF
-#!/bin/sh
-echo \$\$ >"$dir/pid.new" && mv "$dir/pid.new" "$dir/pid"
-exec "$real_prog" "\$@"
-EOF
-chmod +x "$dir/with_pid.sh"
-prog=$dir/with_pid.sh
+wrap_program with_pid "echo \$\$ >'$dir/pid.new' && mv '$dir/pid.new' '$dir/pid'"
 
 # shellcheck disable=SC2120
 start_with_pid() {
@@ -46,16 +39,15 @@ my $signal = $? & 127;
 note('ended', $signal ? "signal $signal" : 'exit ' . ($? >> 8));
 exit($signal ? 128 + $signal : $? >> 8);
 EOF
-cat >"$dir/noting_end.sh" <<EOF
-#!/bin/sh
-exec perl "$dir/noting_end.pl" "$dir" "$real_prog" "\$@"
-EOF
-chmod +x "$dir/noting_end.sh"
+with_pid_prog=$prog
+wrap_program noting_end "" "perl '$dir/noting_end.pl' '$dir'"
+noting_end_prog=$prog
+prog=$with_pid_prog
 
 # shellcheck disable=SC2120
 start_noting_end() {
   rm -f "$dir/pid" "$dir/ended"
-  prog=$dir/noting_end.sh start_program "$@"
+  prog=$noting_end_prog start_program "$@"
 }
 
 # The program was killed by the signal (by its name: TERM, USR1 ...).

@@ -17,6 +17,8 @@ skip() {
 command -v tmux >/dev/null || skip "tmux is not installed"
 
 prog=$(realpath "${1:?usage: $0 /path/to/sheafwork}")
+# The program itself, whatever wrapper $prog becomes (wrap_program).
+real_prog=$prog
 dir=$(mktemp -d "${TMPDIR:-/tmp}/sheafwork-e2e.XXXXXX")
 mkdir "$dir/work"
 # Characters are counted, not bytes, and tmux reads and writes UTF-8.
@@ -40,6 +42,8 @@ end_server() {
 
 cleanup() {
   end_server
+  # A test may have left a directory its owner may not list (as an ordinary user, not root).
+  chmod -R u+rwx "$dir" 2>/dev/null || true
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -63,6 +67,28 @@ fail() {
   exit 1
 }
 
+# Runs the command, whatever its outcome, and leaves its exit status in $status.
+status_of() {
+  set +e
+  "$@"
+  status=$?
+  set -e
+}
+
+# From now on $prog is a script that runs the shell commands `setup` (may be empty), then
+# `exec PREFIX real_prog OPTIONS "$@"`: PREFIX a command that runs the program (valgrind ...,
+# setpriv ...), OPTIONS words put before the arguments given, redirections too.
+wrap_program() {
+  local name=$1 setup=$2 prefix=${3:-} options=${4:-}
+  cat >"$dir/$name.sh" <<EOF
+#!/bin/sh
+$setup
+exec $prefix "$real_prog" $options "\$@"
+EOF
+  chmod 0755 "$dir/$name.sh"
+  prog=$dir/$name.sh
+}
+
 # Starts the program in the pane with the given settings for env (NAME=value, -u NAME) and
 # leaves its exit status in $dir/status. `before_program` and `after_program` may hold shell
 # commands to run in the pane just before the program and once it has ended. After that the
@@ -70,11 +96,15 @@ fail() {
 # A test may start the program again; the previous run's server is ended first.
 before_program=${before_program:-}
 after_program=${after_program:-}
+# Where the program's standard error goes: a file, or with this set empty, the pane itself.
+program_stderr=${program_stderr-$dir/stderr}
 # Most tests start the program with no settings at all.
 # shellcheck disable=SC2120
 start_program() {
   end_server
   rm -f "$dir/status" "$dir/stderr"
+  local to_stderr=
+  [[ -z $program_stderr ]] || to_stderr="2>'$program_stderr'"
   cat >"$dir/tmux.conf" <<'EOF'
 set -g status off
 set -g history-limit 0
@@ -86,7 +116,7 @@ EOF
 trap : INT QUIT
 cd "$dir/work" || exit 1
 $before_program
-env -u LC_ALL LANG=C.UTF-8 TERM=$terminal_type env $* "$prog" 2>"$dir/stderr"
+env -u LC_ALL LANG=C.UTF-8 TERM=$terminal_type env $* "$prog" $to_stderr
 status=\$?
 $after_program
 echo \$status >"$dir/status.new" && mv "$dir/status.new" "$dir/status"
@@ -232,10 +262,19 @@ expect_colour_at() {
 # The pane's cursor as "row,column" (1-based).
 cursor_position() { tmux_ display-message -p -t main '#{e|+:#{cursor_y},1},#{e|+:#{cursor_x},1}'; }
 
+# The program waiting in a pause: at the title, after a notice, under the summary.
+wait_for_pause() { wait_for_text_at 23 40 "Press  <ENTER>  to continue "; }
+
+# Held at the long-line notice for line $1, $2 characters too long, in its pause.
+wait_for_long_line_notice() {
+  wait_for_text "     Line $1 is $2 too long."
+  wait_for_pause
+}
+
 # The dialogue, one answer at a time, each given once its prompt shows. An empty answer is
 # Enter alone, which takes the default.
 answer_title() {
-  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  wait_for_pause
   send_keys Enter
 }
 answer_source() {

@@ -11,13 +11,8 @@ source "$(dirname "$0")/faults.sh"
 
 command -v valgrind >/dev/null || skip "valgrind is not installed"
 found_errors=99
-cat >"$dir/memcheck.sh" <<EOF
-#!/bin/sh
-exec valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite \
-  --error-exitcode=$found_errors --log-file="$dir/memcheck.log" "$real_prog" "\$@"
-EOF
-chmod +x "$dir/memcheck.sh"
-prog=$dir/memcheck.sh
+wrap_program memcheck "" "valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite \
+  --show-leak-kinds=definite --error-exitcode=$found_errors --log-file='$dir/memcheck.log'"
 # The program starts and draws many times slower under valgrind.
 polls=1200
 
@@ -38,8 +33,7 @@ expect_clean_memcheck() {
 } >"$dir/work/SOURCE.TXT"
 start_program
 answer_dialogue SOURCE.TXT y "" ""
-wait_for_text "     Line 40 is 8 too long."
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+wait_for_long_line_notice 40 8
 send_keys Enter
 wait_for_text "   The original text had 200 lines."
 shows_text "   There now are 3 pages." || fail "the summary does not count 3 pages"

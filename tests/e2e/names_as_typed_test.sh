@@ -22,8 +22,7 @@ expect_status 0
 # The arrow is a key without a character: the name holds code 0, shown as a blank.
 rm "$dir/work/PAGE1.TXT"
 start_program
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
-send_keys Enter
+answer_title
 wait_for_text_at 5 10 "Name of file to be paginated "
 type_text café
 send_keys Up
@@ -31,7 +30,7 @@ type_text .txt
 send_keys Enter
 wait_for_text_at 21 10 "café .txt not found."
 expect_colour_at 21 10 yellow
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+wait_for_pause
 send_keys Enter
 wait_until "the notice to go" rows_blank 21 23
 wait_for_text_at 5 10 "Name of file to be paginated "

@@ -18,10 +18,7 @@ done
 [[ $("$prog" --version </dev/null) == "sheafwork 1.0.0" ]] || fail "--version says $("$prog" --version)"
 "$prog" --help </dev/null | grep -q '^Usage: sheafwork' || fail "--help gives no usage"
 
-set +e
-"$prog" --no-such-option </dev/null >"$dir/out" 2>"$dir/err"
-status=$?
-set -e
+status_of "$prog" --no-such-option </dev/null >"$dir/out" 2>"$dir/err"
 [[ $status == 2 ]] || fail "a bad argument gives status $status, not 2"
 [[ ! -s "$dir/out" ]] || fail "a bad argument writes to standard output"
 grep -q '^Usage: sheafwork' "$dir/err" || fail "a bad argument gives no usage on standard error"

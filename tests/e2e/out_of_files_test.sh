@@ -8,12 +8,7 @@ source "$(dirname "$0")/lib.sh"
 
 # Standard input, output and error, and the terminal: nothing more. The limit is set just
 # before the program starts, so that the shell around it can still redirect its output.
-cat >"$dir/few_files.sh" <<EOF
-#!/bin/sh
-ulimit -n 4 && exec "$prog" "\$@"
-EOF
-chmod +x "$dir/few_files.sh"
-prog=$dir/few_files.sh
+wrap_program few_files "ulimit -n 4 || exit"
 before_program='echo "earlier output"'
 start_program
 expect_status 1

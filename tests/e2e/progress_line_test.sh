@@ -9,18 +9,39 @@ source "$(dirname "$0")/lib.sh"
 
 work="$dir/work"
 cd "$work"
-mkfifo shown.fifo piped.fifo filed.fifo
+mkfifo shown.fifo piped.fifo filed.fifo early.fifo viewed.fifo summary_filed.fifo error_filed.fifo
 
-# On a terminal: an 80x25 tmux pane, standard output and error both on it. The FIFO is opened
-# for writing only once the pane runs, so that no process of the pane holds it open too.
-cat >"$dir/run.sh" <<EOF_RUN
-cd "$work" || exit 1
-"$prog" -u shown.fifo
-echo \$? >"$dir/status.new" && mv "$dir/status.new" "$dir/status"
-exec sleep 3600
-EOF_RUN
-tmux_ -f /dev/null new-session -d -s main -x 80 -y 25 "sh '$dir/run.sh'"
-pane_pid=$(tmux_ display-message -p -t main '#{pane_pid}')
+# Runs the program in a fresh pane, its standard error on the pane too, with the arguments and
+# redirections given as shell words. The FIFO it reads is to be opened for writing only once
+# the pane runs, so that no process of the pane holds it open too.
+program_stderr=
+start_in_pane() {
+  wrap_program in_pane "" "" "$*"
+  start_program
+}
+
+# Never before a second has passed: three lines fed at once, and the run ended, show no
+# progress. All the pane was sent is kept, so that a line drawn and then erased is seen too.
+started=$(date +%s%N)
+start_in_pane -u early.fifo
+tmux_ pipe-pane -t main "cat >>'$dir/early.log'"
+exec 6<>early.fifo
+printf 'line 1\nline 2\nline 3\n' >&6
+# Closed only once the program has the FIFO open too, or the lines would go with it.
+three_lines_split() { [[ -f PAGE1.TXT && $(wc -l <PAGE1.TXT) == 3 ]]; }
+wait_until "the three lines to be split" three_lines_split
+exec 6>&-
+wait_for_status
+logged_summary() { grep -q "There now are 1 pages." "$dir/early.log"; }
+wait_until "the summary in the pane's log" logged_summary
+if (($(date +%s%N) - started < 1000000000)); then
+  ! grep -q "lines read" "$dir/early.log" || fail "the progress line showed within the first second"
+else
+  echo "NOTE: the run took over a second here; not checked that no progress shows within it"
+fi
+
+# On a terminal: standard output and error both on it.
+start_in_pane -u shown.fifo
 exec 3<>shown.fifo
 
 fed=0
@@ -52,23 +73,38 @@ wait_for_status
 shows_text "lines read" && fail "the progress line was left on the screen"
 row_is 2 "The original text had $fed lines." || fail "row 2 reads \"$(row_text 2)\""
 [[ $(row_text 3) == "There now are 1 pages." ]] || fail "row 3 reads \"$(row_text 3)\""
+
+# A line on view takes the progress line off first: its row holds only the line.
+fed=0
+start_in_pane -u --view viewed.fifo
+exec 3<>viewed.fifo
+wait_until "the progress line" feed_and_look
+printf 'on view\n' >&3
+wait_for_text "on view"
+[[ $(screen_text | grep -F "on view" | sed 's/ *$//') == "on view" ]] ||
+  fail "the line on view shares its row: \"$(screen_text | grep -F "on view")\""
+exec 3>&-
+wait_for_status
+
+# With standard output in a file, the end leaves the terminal blank.
+fed=0
+start_in_pane -u summary_filed.fifo ">'$dir/summary_filed.out'"
+exec 3<>summary_filed.fifo
+wait_until "the progress line" feed_and_look
+exec 3>&-
+wait_for_status
+rows_blank 1 25 || fail "the progress line was left on the terminal"
+[[ $(cat "$dir/summary_filed.out") == "The original text had $fed lines."$'\n'"There now are 1 pages." ]] ||
+  fail "standard output in a file: $(cat -A "$dir/summary_filed.out")"
 end_server
 
 # Ctrl+C over the line: the line goes, and with it the terminal's echo of the key, so that
 # the shell's next output starts at the start of a blank row. The pane's shell outlives the
 # key (its trap runs a command) to write that output.
 mkfifo stopped.fifo
-cat >"$dir/run.sh" <<EOF_RUN
-trap : INT
-cd "$work" || exit 1
-"$prog" -u stopped.fifo
-echo \$? >"$dir/status.new" && mv "$dir/status.new" "$dir/status"
-printf 'next output'
-exec sleep 3600
-EOF_RUN
-rm -f "$dir/status"
-tmux_ -f /dev/null new-session -d -s main -x 80 -y 25 "sh '$dir/run.sh'"
-pane_pid=$(tmux_ display-message -p -t main '#{pane_pid}')
+after_program="printf 'next output'"
+start_in_pane -u stopped.fifo
+after_program=
 exec 3<>stopped.fifo
 fed=0
 wait_until "the progress line" feed_and_look
@@ -81,22 +117,28 @@ rows_blank 2 25 || fail "after Ctrl+C more than the shell's output is on the scr
 exec 3>&-
 end_server
 
-# On a pipe and on a file: the same long run, and nothing but the notice and the summary.
+# On a pipe and on a file: the same long run, and nothing but the notice and the summary. The
+# line follows standard error, not standard output: with standard output on a terminal and
+# standard error in a file, the file gets none of it.
+start_in_pane -u error_filed.fifo "2>'$dir/error_filed.err'"
+exec 6<>error_filed.fifo
 exec 4<>piped.fifo 5<>filed.fifo
-{ "$prog" -u piped.fifo 2>&1 | cat >"$dir/piped"; } 4>&- 5>&- &
+{ "$real_prog" -u piped.fifo 2>&1 | cat >"$dir/piped"; } 4>&- 5>&- 6>&- &
 piped_run=$!
-"$prog" -u filed.fifo >"$dir/filed.out" 2>"$dir/filed.err" 4>&- 5>&- &
+"$real_prog" -u filed.fifo >"$dir/filed.out" 2>"$dir/filed.err" 4>&- 5>&- 6>&- &
 filed_run=$!
 # Fed for well over the second after which a terminal would show the line.
 start=$(date +%s%N)
 lines=0
 while (($(date +%s%N) - start < 1500000000)); do
   lines=$((lines + 1))
-  printf 'line %s\n' "$lines" | tee /dev/fd/5 >&4
+  printf 'line %s\n' "$lines" | tee /dev/fd/5 /dev/fd/6 >&4
   sleep "$poll_s"
 done
-exec 4>&- 5>&-
+exec 4>&- 5>&- 6>&-
 wait "$piped_run" "$filed_run"
+wait_for_status
+[[ ! -s "$dir/error_filed.err" ]] || fail "standard error in a file: $(cat -A "$dir/error_filed.err")"
 [[ $(cat "$dir/piped") == "The original text had $lines lines."$'\n'"There now are 1 pages." ]] ||
   fail "on a pipe: $(cat -A "$dir/piped")"
 [[ ! -s "$dir/filed.err" ]] || fail "on a file: $(cat -A "$dir/filed.err")"

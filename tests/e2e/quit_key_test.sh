@@ -14,8 +14,7 @@ after_program=$keep_terminal_modes
 source_lines 300 5 >"$dir/work/SOURCE.TXT"
 start_program
 answer_dialogue SOURCE.TXT n "" ""
-wait_for_text "     Line 5 is 8 too long."
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+wait_for_long_line_notice 5 8
 send_keys "C-\\"
 expect_status 131
 expect_terminal_restored

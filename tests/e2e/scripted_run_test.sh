@@ -9,14 +9,14 @@ source "$(dirname "$0")/lib.sh"
 work="$dir/work"
 cd "$work"
 
-# Runs the program without a terminal; its output lands in $dir/out and $dir/err, its exit
-# status in $status.
-run() {
-  set +e
-  env -u TERM setsid -w "$prog" "$@" </dev/null >"$dir/out" 2>"$dir/err"
-  status=$?
-  set -e
+# Runs the program without a terminal, reading the file named first; its output lands in
+# $dir/out and $dir/err, its exit status in $status.
+run_reading() {
+  local input=$1
+  shift
+  status_of env -u TERM setsid -w "$prog" "$@" <"$input" >"$dir/out" 2>"$dir/err"
 }
+run() { run_reading /dev/null "$@"; }
 
 expect_run() {
   local want_status=$1 want_out=$2 want_err=$3
@@ -62,17 +62,11 @@ expect_run 0 "$(summary 200 3)" ""
 keep_pages from_file
 
 # Standard input, a pipe, by the same rules.
-set +e
-env -u TERM setsid -w "$prog" -u - <notes.txt >"$dir/out" 2>"$dir/err"
-status=$?
-set -e
+run_reading notes.txt -u -
 expect_run 0 "$(summary 200 3)" ""
 keep_pages redirected
 diff -r "$dir/from_file" "$dir/redirected" >/dev/null || fail "- from a redirected file gives other pages"
-set +e
-sed -n p notes.txt | env -u TERM setsid -w "$prog" -u - >"$dir/out" 2>"$dir/err"
-status=$?
-set -e
+run_reading <(sed -n p notes.txt) -u -
 expect_run 0 "$(summary 200 3)" ""
 keep_pages piped
 diff -r "$dir/from_file" "$dir/piped" >/dev/null || fail "- from a pipe gives other pages"
@@ -127,10 +121,7 @@ run notes.txt $'\e[2J'
   fail "an extra operand with control bytes: status $status, $(sed -n 1p "$dir/err")"
 
 # A closed standard input named as the source: told in its own words, no page file.
-set +e
-env -u TERM setsid -w "$prog" -u - <&- >"$dir/out" 2>"$dir/err"
-status=$?
-set -e
+status_of env -u TERM setsid -w "$prog" -u - <&- >"$dir/out" 2>"$dir/err"
 expect_run 1 "" "sheafwork: standard input is closed"
 compgen -G 'PAGE*' >/dev/null && fail "a closed standard input made a page file"
 
@@ -149,10 +140,7 @@ cp notes.txt PAGE1.TXT
 run -u page1.txt
 [[ $status == 1 && $(cat "$dir/err") == "sheafwork: PAGE1.TXT: "*" (Error 70 at pgm-ctr: 20)" ]] ||
   fail "a page file named as the source: status $status, $(cat "$dir/err")"
-set +e
-env -u TERM setsid -w "$prog" -u - <PAGE1.TXT >"$dir/out" 2>"$dir/err"
-status=$?
-set -e
+run_reading PAGE1.TXT -u -
 [[ $status == 1 && $(cat "$dir/err") == "sheafwork: PAGE1.TXT: "*" (Error 70 at pgm-ctr: 20)" ]] ||
   fail "a page file on standard input: status $status, $(cat "$dir/err")"
 cmp -s PAGE1.TXT notes.txt || fail "the source was changed"
@@ -170,14 +158,52 @@ grep -qE '^sheafwork: standard output: Broken pipe \(Error 57 at pgm-ctr: 3[456]
 rm -f PAGE*.TXT
 
 # A closed standard output: the summary cannot be written, and no page file takes its place.
-set +e
-"$prog" -u notes.txt </dev/null >&- 2>"$dir/err"
-status=$?
-set -e
+status_of "$prog" -u notes.txt </dev/null >&- 2>"$dir/err"
 [[ $status == 1 ]] || fail "closed standard output: status $status"
 [[ $(cat "$dir/err") == "sheafwork: standard output: Bad file descriptor (Error 57 at pgm-ctr: 37)" ]] ||
   fail "closed standard output: $(cat "$dir/err")"
 diff -r "$dir/from_file" . -x notes.txt -x big.txt >/dev/null || fail "closed standard output: the pages differ"
+rm -f PAGE*.TXT
+
+# A full disk under the echo is error 61 at the echo's place.
+status_of "$prog" -u --view notes.txt </dev/null >/dev/full 2>"$dir/err"
+[[ $status == 1 ]] || fail "--view into a full disk: status $status, expected 1"
+[[ $(cat "$dir/err") == "sheafwork: standard output: No space left on device (Error 61 at pgm-ctr: 34)" ]] ||
+  fail "--view into a full disk: $(cat "$dir/err")"
+rm -f PAGE*.TXT
+
+# Standard error closed, with standard output or without: the long-line notice goes nowhere,
+# not into the page that takes the first free number.
+printf 'short\r\n%s\r\nlast\r\n' "$(printf 'x%.0s' {1..80})" >"$dir/long.txt"
+status_of "$prog" - <"$dir/long.txt" >&- 2>&-
+[[ $status == 1 ]] || fail "closed standard output and error: status $status, expected 1"
+cmp -s PAGE1.TXT "$dir/long.txt" || fail "closed standard output and error: PAGE1.TXT holds $(cat -A PAGE1.TXT)"
+rm -f PAGE*.TXT
+status_of "$prog" - <"$dir/long.txt" >/dev/null 2>&-
+[[ $status == 0 ]] || fail "closed standard error: status $status, expected 0"
+cmp -s PAGE1.TXT "$dir/long.txt" || fail "closed standard error: PAGE1.TXT holds $(cat -A PAGE1.TXT)"
+rm -f PAGE*.TXT
+
+# With one handle left once the source is open, the page files still open.
+(
+  # Only the standard numbers are handed on, whatever the test itself was started with.
+  for fd in /proc/"$BASHPID"/fd/*; do
+    fd=${fd##*/}
+    if ((fd > 2)); then exec {fd}>&-; fi
+  done
+  wrap_program one_handle_left "ulimit -n 5 || exit 1"
+  run -u notes.txt
+  expect_run 0 "$(summary 200 3)" ""
+)
+diff -r "$dir/from_file" . -x notes.txt -x big.txt >/dev/null || fail "one handle left: the pages differ"
+rm -f PAGE*.TXT
+
+# A stale page of one byte is emptied for an empty source.
+printf x >PAGE1.TXT
+: >"$dir/empty.txt"
+run "$dir/empty.txt"
+expect_run 0 "$(summary 0 1)" ""
+[[ -f PAGE1.TXT && ! -s PAGE1.TXT ]] || fail "an empty source left PAGE1.TXT holding $(cat -A PAGE1.TXT)"
 rm -f PAGE*.TXT
 
 # A signal ends it as it ends the dialogue: 128 + the signal, the page files closed.
@@ -190,10 +216,7 @@ page_holds_two_lines() { [[ -f PAGE1.TXT && $(wc -l <PAGE1.TXT) == 2 ]]; }
 wait_until "the first lines to be split" page_holds_two_lines
 # Not a leader of its process group, setsid makes the session in place and becomes the program.
 kill -TERM "$runner"
-set +e
-wait "$runner"
-status=$?
-set -e
+status_of wait "$runner"
 exec 3>&-
 [[ $status == 143 ]] || fail "SIGTERM: status $status, expected 143 (stderr: $(cat "$dir/err"))"
 [[ $(cat PAGE1.TXT) == $'first\r\nsecond\r' ]] || fail "SIGTERM: PAGE1.TXT holds $(cat -A PAGE1.TXT)"

@@ -54,14 +54,11 @@ for level in "${levels[@]}"; do
     mkdir -m 1777 "$shared"
     chown "$owner" "$shared"
     plant "$name" "$by"
-    set +e
-    (cd "$shared" && env -u TERM setsid -w "$prog" -l 2 ../source.txt </dev/null >"$dir/out" 2>"$dir/err")
-    status=$?
-    set -e
+    status_of env -C "$shared" -u TERM setsid -w "$prog" -l 2 ../source.txt </dev/null >"$dir/out" 2>"$dir/err"
     about=" ($what, protected_regular $level)"
     case $outcome in
       refused)
-        refusal="sheafwork: $(tr a-z A-Z <<<"$name"): access refused (Error 75 at pgm-ctr: 20)"
+        refusal="sheafwork: ${name^^}: access refused (Error 75 at pgm-ctr: 20)"
         [[ $status == 1 && $(cat "$dir/err") == "$refusal" ]] || fail "status $status, $(cat "$dir/err")$about"
         want=$name
         if [[ $name == PAGE2.TXT ]]; then

@@ -43,8 +43,7 @@ for signal in TERM HUP; do
   source_lines 300 5 >"$dir/work/SOURCE.TXT"
   start_with_pid
   answer_dialogue SOURCE.TXT n "" ""
-  wait_for_text "     Line 5 is 8 too long."
-  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  wait_for_long_line_notice 5 8
   kill -s "$signal" "$(program_pid)"
   expect_status "$(signal_status "$signal")"
   expect_terminal_restored
@@ -83,7 +82,7 @@ fi
 before_program="$note_terminal_modes; ulimit -c 0"
 for signal in INT QUIT TERM HUP USR1 USR2 ALRM VTALRM PROF XCPU IO PWR STKFLT; do
   start_noting_end
-  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  wait_for_pause
   kill -s "$signal" "$(program_pid)"
   expect_status "$(signal_status "$signal")"
   expect_terminal_restored
@@ -115,7 +114,7 @@ for run in scripted dialogue; do
   if [[ $run == scripted ]]; then
     wait_until "the first file's line" grep -qs "^from a" "$dir/work/PAGE1.TXT"
   else
-    wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+    wait_for_pause
   fi
   send_keys C-c
   expect_status 130
@@ -130,7 +129,7 @@ done
 before_program="trap '' HUP"
 after_program="$keep_terminal_modes; trap - HUP"
 start_with_pid
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+wait_for_pause
 kill -s HUP "$(program_pid)"
 answer_title
 answer_source ""
@@ -155,10 +154,7 @@ for signal in HUP INT; do
   kill -s "$signal" "$runner"
   printf 'second\n' >&7
   exec 7>&-
-  set +e
-  wait "$runner"
-  status=$?
-  set -e
+  status_of wait "$runner"
   [[ $status == 0 ]] || fail "SIG$signal ignored at the start: status $status (stderr: $(cat "$dir/err"))"
   [[ $(cat "$dir/work/PAGE1.TXT") == $'first\r\nsecond\r' ]] ||
     fail "SIG$signal ignored at the start: PAGE1.TXT holds $(cat -A "$dir/work/PAGE1.TXT")"

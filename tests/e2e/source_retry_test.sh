@@ -9,8 +9,7 @@ source "$(dirname "$0")/lib.sh"
 printf 'one\r\ntwo\r\n' >"$dir/work/NOTES.TXT"
 start_program
 
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
-send_keys Enter
+answer_title
 for missing in nope.txt "other file"; do
   wait_for_text_at 5 10 "Name of file to be paginated "
   type_text "$missing"

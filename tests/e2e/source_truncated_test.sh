@@ -21,8 +21,7 @@ expected_pages "$dir/cut.txt" 75 "$dir/expected"
 
 start_program
 answer_dialogue SOURCE.TXT y "" ""
-wait_for_text "     Line 5 is 8 too long."
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+wait_for_long_line_notice 5 8
 truncate -s "$cut_at" "$dir/work/SOURCE.TXT"
 send_keys Enter
 wait_for_text "   The original text had 150 lines."
@@ -37,8 +36,7 @@ rm -f "$dir"/work/PAGE*.TXT
 cp "$dir/whole.txt" "$dir/work/SOURCE.TXT"
 start_program
 answer_dialogue SOURCE.TXT y "" ""
-wait_for_text "     Line 5 is 8 too long."
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+wait_for_long_line_notice 5 8
 truncate -s 0 "$dir/work/SOURCE.TXT"
 send_keys Enter
 wait_for_text "   The original text had"

@@ -31,8 +31,7 @@ run_in_shell "stty -g >'$dir/stty.before'" "$dir/stty.before"
 type_text "'$prog'"
 send_keys Enter
 
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
-send_keys Enter
+answer_title
 wait_for_text_at 5 10 "Name of file to be paginated "
 type_text "notes"
 wait_for_text_at 5 39 "notes"

@@ -15,8 +15,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo gone
 source_lines 300 5 >"$dir/work/SOURCE.TXT"
 start_with_pid
 answer_dialogue SOURCE.TXT n "" ""
-wait_for_text "     Line 5 is 8 too long."
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+wait_for_long_line_notice 5 8
 pid=$(program_pid)
 before=$(cpu_ticks "$pid")
 tmux_ kill-server

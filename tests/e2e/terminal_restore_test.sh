@@ -28,7 +28,7 @@ expect_usable_terminal
 # terminal with the shell's next output on a row of its own below the prompt.
 before_program='echo "earlier output"'
 start_program
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+wait_for_pause
 rows_blank 1 1 || fail "the earlier output is still on the program's screen"
 send_keys Enter
 wait_for_text_at 5 10 "Name of file to be paginated "

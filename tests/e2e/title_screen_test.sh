@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_program
 
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+wait_for_pause
 expect_text_at 3 30 "SHEAFWORK"
 expect_colour_at 3 30 yellow
 row_is 5 "       This program splits an ASCII file into pages, appending a" || fail "row 5: $(row_text 5)"

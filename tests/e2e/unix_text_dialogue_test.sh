@@ -8,20 +8,12 @@ source "$(dirname "$0")/lib.sh"
 work=$dir/work
 for ((i = 1; i <= 100; i++)); do echo "note $i"; done >"$work/notes.txt"
 
-# The program started as `sheafwork OPTIONS...`, for start_program.
-plain_prog=$prog
-with_options() {
-  prog="$dir/sheafwork-with-options"
-  printf '#!/bin/sh\nexec "%s" %s "$@"\n' "$plain_prog" "$*" >"$prog"
-  chmod +x "$prog"
-}
-
 # Goes through the dialogue on notes.txt with the defaults, keeping the screens of the title
 # and of the questions.
 dialogue() {
   local keep=$1
   start_program
-  wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+  wait_for_pause
   screen_text >"$dir/$keep.title"
   answer_title
   answer_source notes.txt
@@ -32,7 +24,8 @@ dialogue() {
   answer_max_line_chars ""
 }
 
-with_options --lf
+# The program started as `sheafwork --lf`.
+wrap_program with_lf "" "" --lf
 dialogue lf
 wait_for_text "   There now are 2 pages."
 wait_for_text "   The original text had 100 lines."
@@ -43,7 +36,7 @@ mkdir "$dir/by_dialogue"
 mv "$work"/PAGE*.TXT "$dir/by_dialogue/"
 
 # The same screens without the option, up to the split, where the source is read otherwise.
-prog=$plain_prog
+prog=$real_prog
 dialogue plain
 wait_for_text "     Line 1 is 720 too long."
 send_keys Escape
@@ -56,6 +49,6 @@ for screen in title questions; do
 done
 rm "$work"/PAGE*.TXT
 
-(cd "$work" && "$plain_prog" -u notes.txt </dev/null >/dev/null) || fail "the scripted run failed"
+(cd "$work" && "$real_prog" -u notes.txt </dev/null >/dev/null) || fail "the scripted run failed"
 diff -r "$dir/by_dialogue" "$work" -x notes.txt >/dev/null || fail "the dialogue and the scripted run wrote other pages"
 echo PASS

@@ -25,12 +25,7 @@ if ((EUID == 0)); then
     exit 77
   fi
 fi
-cat >"$dir/as_user.sh" <<EOF
-#!/bin/sh
-exec ${as_user[*]} "$real_prog" "\$@"
-EOF
-chmod 0755 "$dir/as_user.sh"
-prog=$dir/as_user.sh
+wrap_program as_user "" "${as_user[*]}"
 
 mkdir "$dir/work/home"
 printf 'one\r\ntwo\r\n' >"$dir/work/home/Notes.txt"

@@ -20,7 +20,7 @@ awk 'BEGIN { for (i = 1; i <= 200; i++) printf "line %05d %051d\r\n", i, 0 }' >"
 expected_pages "$dir/work/SOURCE.TXT" 75 "$dir/expected"
 
 start_with_pid
-wait_for_text_at 23 40 "Press  <ENTER>  to continue "
+wait_for_pause
 kill -s PIPE "$(program_pid)"
 answer_dialogue SOURCE.TXT n "" ""
 wait_for_text "   There now are 3 pages."

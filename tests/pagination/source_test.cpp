@@ -76,7 +76,7 @@ TEST_F(source_test, report_stands_on_the_next_row_in_light_grey_on_black) {
     int report_row;
   };
   for (const auto [row, column, report_row] : {report_case{10, 1, 11}, report_case{5, 40, 6}, report_case{24, 7, 24}}) {
-    SetUp();
+    fresh_program();
     console::set_colour(12, 1);
     console::clear_screen();
     console::move_cursor(24, 1);

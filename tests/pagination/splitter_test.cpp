@@ -212,9 +212,10 @@ TEST_F(splitter_test, long_line_notice_comes_before_the_page_break_it_fills) {
   EXPECT_EQ(trimmed_row(notice, 21), "     Line 2 is 1 too long.");
   EXPECT_EQ(screen_text::dump(notice).find("con't"), std::string::npos) << screen_text::dump(notice);
   EXPECT_EQ(file_bytes("PAGE1.TXT"), crlf_lines({"a", std::string(26, 'L')}));
+}
 
-  textfile::close_all_quietly();
-  SetUp();
+TEST_F(splitter_test, page_break_follows_the_long_line_notice_once_a_key_is_pressed) {
+  const std::string source = "a\r" + std::string(26, 'L') + "\r";
   flow::program.max_line_chars = 25;
   scripted::type(" ");
   split(source, 2, 1);

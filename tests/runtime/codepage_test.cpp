@@ -1,6 +1,7 @@
 #include "runtime/codepage.hpp"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstdint>
 
@@ -22,6 +23,26 @@ TEST(codepage, known_glyphs) {
   for (const auto& c : cases) {
     EXPECT_EQ(codepage::glyph(c.code), c.glyph) << "code " << int{c.code};
   }
+}
+
+// The C library's own table of the code page is an oracle the program's table does not share.
+// Code 0x7F alone differs on purpose: the library gives the control character, the screen a house.
+TEST(codepage, printable_codes_show_what_the_c_library_reads_them_as) {
+  const iconv_t to_utf32 = iconv_open("UTF-32LE", "CP437");
+  if (to_utf32 == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "the C library has no CP437 here";
+  for (int code = 0x20; code <= 0xFF; ++code) {
+    char byte = static_cast<char>(code);
+    unsigned char utf32[4] = {};
+    char* in = &byte;
+    char* out = reinterpret_cast<char*>(utf32);
+    std::size_t in_left = 1;
+    std::size_t out_left = sizeof utf32;
+    ASSERT_NE(iconv(to_utf32, &in, &in_left, &out, &out_left), static_cast<std::size_t>(-1)) << "code " << code;
+    const char32_t expected = code == 0x7F ? U'\u2302'
+                                           : static_cast<char32_t>(utf32[0] | utf32[1] << 8 | utf32[2] << 16 | utf32[3] << 24);
+    EXPECT_EQ(codepage::glyph(static_cast<std::uint8_t>(code)), expected) << "code " << code;
+  }
+  iconv_close(to_utf32);
 }
 
 TEST(codepage, no_glyph_is_a_control_character) {

@@ -4,20 +4,13 @@
 
 #include <csignal>
 #include <exception>
-#include <ostream>
 
 #include "support/readable_names.hpp"
+#include "support/signal_case.hpp"
 
 // Each case installs the handlers in a child process of its own (a death test), which dies of
 // what it raises. The scripted terminal marks the giving back on standard error.
 namespace {
-
-struct signal_case {
-  const char* name;
-  int signal;
-};
-
-void PrintTo(const signal_case& c, std::ostream* out) { *out << c.name; }
 
 class crash_signal : public testing::TestWithParam<signal_case> {};
 

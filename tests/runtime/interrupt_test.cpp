@@ -4,27 +4,22 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <ostream>
 
 #include "runtime/exit_status.hpp"
 #include "support/readable_names.hpp"
+#include "support/signal_case.hpp"
 
 // Each case installs the program's handlers in a child process of its own (a death test), so
 // that the signal it raises leaves the other tests alone.
 namespace {
 
-struct signal_case {
-  const char* name;
-  int signal;
-};
-
-void PrintTo(const signal_case& c, std::ostream* out) { *out << c.name; }
-
-// Raises the signal under the program's handlers, then ends the way the program would at its
-// next check: with the status of the signal that ends it, else normally.
-[[noreturn]] void raise_then_check(int signal) {
+// Raises the signal (and then the second one, if given) under the program's handlers, then ends
+// the way the program would at its next check: with the status of the signal that ends it,
+// else normally.
+[[noreturn]] void raise_then_check(int signal, int then = 0) {
   interrupt::install();
   std::raise(signal);
+  if (then != 0) std::raise(then);
   try {
     interrupt::check();
   } catch (const interrupt::interrupted& stop) {
@@ -96,6 +91,10 @@ TEST(interrupt, a_hangup_noted_but_ignored_ends_with_its_status) {
         raise_then_end(SIGHUP);
       },
       testing::ExitedWithCode(exit_status::of_signal(SIGHUP)), "");
+}
+
+TEST(interrupt, of_two_signals_before_a_check_the_first_decides) {
+  EXPECT_EXIT(raise_then_check(SIGINT, SIGTERM), testing::ExitedWithCode(exit_status::of_signal(SIGINT)), "");
 }
 
 class write_signal : public testing::TestWithParam<signal_case> {};

@@ -12,34 +12,69 @@ namespace {
 
 class line_reader_test : public file_test {};
 
+// What ends a line: a CR (with one LF after it) only, or under the Unix-text rule (--lf) an LF
+// alone too; everything else reads the same under both.
+enum class line_end { cr, lf_too };
+
 struct byte_case {
   const char* what;
+  line_end ends;
   std::string bytes;
   std::vector<std::string> lines;
 };
 
+// The Unix-text rule in force for one case, and off again after it.
+struct line_end_rule {
+  explicit line_end_rule(line_end ends) { textfile::lone_line_feed_ends_line = ends == line_end::lf_too; }
+  ~line_end_rule() { textfile::lone_line_feed_ends_line = false; }
+  line_end_rule(const line_end_rule&) = delete;
+  line_end_rule& operator=(const line_end_rule&) = delete;
+};
+
+// Each source is read twice: by a reader who asks the end test before every line, and by one
+// who reads until told there is nothing left.
 TEST_F(line_reader_test, lines_follow_the_byte_rules) {
+  constexpr line_end cr = line_end::cr;
+  constexpr line_end lf = line_end::lf_too;
   const std::string x127(127, 'x');
   const byte_case cases[] = {
-      {"two CR LF lines, no empty third", "ONE\r\nTWO\r\n", {"ONE", "TWO"}},
-      {"CR CR LF leaves an empty line", "A\r\r\nB\r\n", {"A", "", "B"}},
-      {"only one LF belongs to the CR", "A\r\n\nB\r\n", {"A", "\nB"}},
-      {"CR at byte 128, LF at 129", x127 + "\r\nNEXT\r\n", {x127, "NEXT"}},
-      {"CR at byte 128, LF at 129 ending the file", x127 + "\r\n", {x127}},
-      {"CR at byte 128, 0x1A at 129", x127 + "\r\x1A" "MORE\r\n", {x127}},
-      {"0x1A mid-line ends the data", "AB\x1A" "CD\r\nEF\r\n", {"AB"}},
-      {"0x1A after a line end", "AB\r\n\x1A" "CD\r\n", {"AB"}},
-      {"0x1A first", "\x1A" "ABC\r\n", {}},
-      {"0x1A at byte 129 after plain bytes", std::string(128, 'y') + "\x1A" "Z", {std::string(128, 'y')}},
-      {"LF alone is an ordinary byte", "A\nB\n", {"A\nB\n"}},
-      {"empty file", "", {}},
-      {"no final line end", "A\r\nB", {"A", "B"}},
-      {"final CR alone", "A\r", {"A"}},
-      {"a line across three blocks", std::string(300, 'z') + "\r\nEND", {std::string(300, 'z'), "END"}},
-      {"other control bytes and NUL kept", "A\0B\tC\x7F\xFF\r\n"s, {"A\0B\tC\x7F\xFF"s}},
+      {"two CR LF lines, no empty third", cr, "ONE\r\nTWO\r\n", {"ONE", "TWO"}},
+      {"CR CR LF leaves an empty line", cr, "A\r\r\nB\r\n", {"A", "", "B"}},
+      {"only one LF belongs to the CR", cr, "A\r\n\nB\r\n", {"A", "\nB"}},
+      {"CR at byte 128, LF at 129", cr, x127 + "\r\nNEXT\r\n", {x127, "NEXT"}},
+      {"CR at byte 128, LF at 129 ending the file", cr, x127 + "\r\n", {x127}},
+      {"CR at byte 128, 0x1A at 129", cr, x127 + "\r\x1A" "MORE\r\n", {x127}},
+      {"an LF opening the third block after a CR LF across the first edge is kept", cr,
+       x127 + "\r\n" + std::string(127, 'y') + "\nZ", {x127, std::string(127, 'y') + "\nZ"}},
+      {"0x1A mid-line ends the data", cr, "AB\x1A" "CD\r\nEF\r\n", {"AB"}},
+      {"0x1A after a line end", cr, "AB\r\n\x1A" "CD\r\n", {"AB"}},
+      {"0x1A first", cr, "\x1A" "ABC\r\n", {}},
+      {"0x1A at byte 129 after plain bytes", cr, std::string(128, 'y') + "\x1A" "Z", {std::string(128, 'y')}},
+      {"LF alone is an ordinary byte", cr, "A\nB\n", {"A\nB\n"}},
+      {"empty file", cr, "", {}},
+      {"no final line end", cr, "A\r\nB", {"A", "B"}},
+      {"final CR alone", cr, "A\r", {"A"}},
+      {"a line across three blocks", cr, std::string(300, 'z') + "\r\nEND", {std::string(300, 'z'), "END"}},
+      {"other control bytes and NUL kept", cr, "A\0B\tC\x7F\xFF\r\n"s, {"A\0B\tC\x7F\xFF"s}},
+
+      // Unix text.
+      {"LF lines, no empty last", lf, "ONE\nTWO\n", {"ONE", "TWO"}},
+      {"CR LF is one line end", lf, "A\r\nB\r\n", {"A", "B"}},
+      {"CR alone still ends a line", lf, "A\rB\r", {"A", "B"}},
+      {"LF LF leaves an empty line", lf, "A\n\nB", {"A", "", "B"}},
+      {"LF CR is two line ends", lf, "A\n\rB", {"A", "", "B"}},
+      {"mixed ends", lf, "A\nB\r\nC\rD", {"A", "B", "C", "D"}},
+      {"CR at byte 128, LF at 129 is one line end", lf, x127 + "\r\nNEXT\n", {x127, "NEXT"}},
+      {"LF alone at byte 128 ends the line", lf, x127 + "\nNEXT\n", {x127, "NEXT"}},
+      {"LF at byte 128, LF at 129 leaves an empty line", lf, x127 + "\n\nNEXT\n", {x127, "", "NEXT"}},
+      {"LF at byte 129 after plain bytes", lf, std::string(128, 'y') + "\nZ", {std::string(128, 'y'), "Z"}},
+      {"LF at byte 129 after a CR at 127", lf, std::string(126, 'y') + "\rq\nZ", {std::string(126, 'y'), "q", "Z"}},
+      {"0x1A still ends the data", lf, "AB\nC\x1A" "D\nE\n", {"AB", "C"}},
+      {"0x1A right after an LF", lf, "AB\n\x1A" "CD\n", {"AB"}},
   };
   for (const byte_case& c : cases) {
     SCOPED_TRACE(c.what);
+    const line_end_rule in_force(c.ends);
     put("SOURCE.TXT", c.bytes);
 
     ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
@@ -53,39 +88,6 @@ TEST_F(line_reader_test, lines_follow_the_byte_rules) {
     EXPECT_EQ(textfile::at_end_of_file(source, at), -1);
     textfile::close_file(source, at);
 
-    ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
-    EXPECT_EQ(lines_until_no_data(source), c.lines);
-    textfile::close_file(source, at);
-  }
-}
-
-// Unix text (--lf): an LF alone ends a line too; everything else reads as without the option.
-TEST_F(line_reader_test, lone_line_feed_ends_a_line_under_the_option) {
-  struct lf_rule {
-    lf_rule() { textfile::lone_line_feed_ends_line = true; }
-    ~lf_rule() { textfile::lone_line_feed_ends_line = false; }
-  } in_force;
-  const std::string x127(127, 'x');
-  const byte_case cases[] = {
-      {"LF lines, no empty last", "ONE\nTWO\n", {"ONE", "TWO"}},
-      {"CR LF is one line end", "A\r\nB\r\n", {"A", "B"}},
-      {"CR alone still ends a line", "A\rB\r", {"A", "B"}},
-      {"LF LF leaves an empty line", "A\n\nB", {"A", "", "B"}},
-      {"LF CR is two line ends", "A\n\rB", {"A", "", "B"}},
-      {"mixed ends", "A\nB\r\nC\rD", {"A", "B", "C", "D"}},
-      {"CR at byte 128, LF at 129 is one line end", x127 + "\r\nNEXT\n", {x127, "NEXT"}},
-      {"LF alone at byte 128 ends the line", x127 + "\nNEXT\n", {x127, "NEXT"}},
-      {"LF at byte 129 after plain bytes", std::string(128, 'y') + "\nZ", {std::string(128, 'y'), "Z"}},
-      {"LF at byte 129 after a CR at 127", std::string(126, 'y') + "\rq\nZ", {std::string(126, 'y'), "q", "Z"}},
-      {"0x1A still ends the data", "AB\nC\x1A" "D\nE\n", {"AB", "C"}},
-      {"0x1A right after an LF", "AB\n\x1A" "CD\n", {"AB"}},
-  };
-  for (const byte_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    put("SOURCE.TXT", c.bytes);
-    ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
-    EXPECT_EQ(lines_by_end_test(source), c.lines);
-    textfile::close_file(source, at);
     ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
     EXPECT_EQ(lines_until_no_data(source), c.lines);
     textfile::close_file(source, at);

@@ -210,6 +210,8 @@ TEST_F(name_lookup_test, names_to_write_find_their_file_whatever_its_case_and_wh
        "page2.txt", {{"PAGE1.TXT", "one\r\n"}, {"PAGE2.TXT", "two\r\n"}, {"old.txt", stale}}},
       {"a name of another shape", {{"Notes.txt", stale}, {"page2.txt", stale}}, {}, {}, {}, "notes.txt",
        {{"PAGE1.TXT", "one\r\n"}, {"Notes.txt", "two\r\n"}, {"page2.txt", stale}}},
+      {"a stale page of two digits", {{"page12.txt", stale}}, {}, {}, {}, "page12.txt",
+       {{"PAGE1.TXT", "one\r\n"}, {"page12.txt", "two\r\n"}}},
       {"names that only begin, end or look like the page's",
        {{"page2.txt.bak", stale}, {"page2.tx", stale}, {"apage2.txt", stale}, {"page02.txt", stale}, {"page2x.txt", stale}},
        {}, {}, {}, "page2.txt",

@@ -45,30 +45,17 @@ TEST_F(page_files_test, writing_cuts_an_existing_file) {
 TEST_F(page_files_test, read_only_page_file_is_refused) {
   put("PAGE1.TXT", "kept\r\n");
   fs::permissions("PAGE1.TXT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  if (geteuid() != 0) {
-    EXPECT_EQ(open_as(way::writing, page, "page1.txt"), 75);
-  } else {
-    // Root is not held back by file permissions: the opening is tried by a child that has
-    // given up root for the unprivileged user.
-    fs::permissions(directory, fs::perms::all);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      constexpr uid_t nobody = 65534;
-      if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
-      int refused = 0;
-      try {
-        textfile::open_for_writing(page, "page1.txt", at);
-      } catch (const errors::failure& failed) {
-        refused = failed.error_number;
-      }
-      _exit(refused == 75 ? 0 : 1);
+  fs::permissions(directory, fs::perms::all);
+  const int refused = as_ordinary_user([] {
+    try {
+      textfile::open_for_writing(page, "page1.txt", at);
+    } catch (const errors::failure& failed) {
+      return failed.error_position == static_cast<int>(at) ? failed.error_number : 1;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused with 75; 2: could not become an ordinary user";
-  }
+    return 0;
+  });
+  ASSERT_NE(refused, 100) << "could not become an ordinary user";
+  EXPECT_EQ(refused, 75) << "0: not refused; 1: refused at another place";
   EXPECT_EQ(contents("PAGE1.TXT"), "kept\r\n");
 }
 

@@ -40,9 +40,11 @@ struct opening_case {
 TEST_F(textfile_test, opening_failures_on_real_fixtures) {
   put("SOURCE.TXT", "text\r\n");
   put("FOLDER/INSIDE.TXT", "inside\r\n");
+  put("FOLDER/notes", "only the start of a name\r\n");
   const opening_case cases[] = {
       {"missing file", way::reading, "MISSING.TXT", 53},
       {"missing file in an existing directory", way::reading, "folder/missing.txt", 53},
+      {"an entry that is only the start of the name", way::reading, "folder/notes.txt", 53},
       {"missing directory", way::reading, "NODIR/FILE.TXT", 76},
       {"missing directory, writing", way::writing, "NODIR/PAGE1.TXT", 76},
       {"a file where a directory should be", way::reading, "SOURCE.TXT/X", 76},

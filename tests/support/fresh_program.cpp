@@ -4,6 +4,7 @@
 #include "pagination/run_kind.hpp"
 #include "runtime/console.hpp"
 #include "runtime/textfile.hpp"
+#include "runtime/utf8_text.hpp"
 #include "support/scripted_terminal.hpp"
 
 void fresh_program() {
@@ -15,4 +16,5 @@ void fresh_program() {
   run_kind::current = run_kind::kind::dialogue;
   textfile::lone_line_feed_ends_line = false;
   textfile::write_directory.clear();
+  utf8_text::source_in_utf8 = false;
 }
