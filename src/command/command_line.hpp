@@ -7,7 +7,7 @@
 
 #include "dialogue/program_values.hpp"
 
-// What the command line asks for, read by the conventions of the GNU tools: long options as
+// What the command line asks for, read by getopt_long as the GNU tools read theirs: long options as
 // --name=value or --name value and by any unambiguous start of their name, short options
 // grouped (-ul 3, -ul3), options and the FILE in any order, and -- ending the options.
 namespace command_line {
