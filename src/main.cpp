@@ -1,4 +1,7 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,19 +16,29 @@
 #include "runtime/textfile.hpp"
 #include "version.hpp"
 
+namespace {
+
+// The text on standard output; where it cannot all be written (a full disk, a closed standard
+// output), that is told on standard error and the status is 1, as the GNU tools do.
+int print_out(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+    return exit_status::normal_end;
+  std::fprintf(stderr, "sheafwork: write error: %s\n", std::strerror(errno));
+  return exit_status::failed;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const command_line::settings given = command_line::parse(arguments);
   switch (given.what) {
     case command_line::action::help:
-      std::fwrite(command_line::help_text().data(), 1, command_line::help_text().size(), stdout);
-      return exit_status::normal_end;
+      return print_out(command_line::help_text());
     case command_line::action::version:
-      std::printf("sheafwork %s\n", version::text);
-      return exit_status::normal_end;
+      return print_out(std::string("sheafwork ") + version::text + "\n");
     case command_line::action::usage_error:
-      std::fprintf(stderr, "sheafwork: %s\n", given.reason.c_str());
-      std::fwrite(command_line::help_text().data(), 1, command_line::help_text().size(), stderr);
+      std::fprintf(stderr, "sheafwork: %s\nTry 'sheafwork --help' for more information.\n", given.reason.c_str());
       return exit_status::usage;
     case command_line::action::scripted_run:
       interrupt::install();

@@ -11,18 +11,19 @@ namespace command_line {
 namespace {
 
 // The long options without a letter of their own take values no character has.
-enum : int { opt_view = 256, opt_help, opt_version };
+enum : int { opt_view = 256, opt_help, opt_version, opt_utf8 };
 
 // A leading '-' hands each operand over in its place, whatever POSIXLY_CORRECT says; ':' has a
 // missing value told apart from an unknown option.
-constexpr char short_options[] = "-:l:w:u";
+constexpr char short_options[] = "-:l:w:ud:q";
 
 // In this order in the list of possibilities of an ambiguous start.
 constexpr ::option long_options[] = {
     {"lines", required_argument, nullptr, 'l'},    {"width", required_argument, nullptr, 'w'},
     {"view", no_argument, nullptr, opt_view},      {"lf", no_argument, nullptr, 'u'},
     {"help", no_argument, nullptr, opt_help},      {"version", no_argument, nullptr, opt_version},
-    {nullptr, 0, nullptr, 0},
+    {"directory", required_argument, nullptr, 'd'}, {"quiet", no_argument, nullptr, 'q'},
+    {"utf8", no_argument, nullptr, opt_utf8},      {nullptr, 0, nullptr, 0},
 };
 
 std::string quoted(std::string_view text) {
@@ -132,13 +133,16 @@ bool take_option(int which, const char* value, settings& s) {
     case 'l':
     case 'w': return take_value(which, value, s);
     case 'u': s.unix_text = true; break;
+    case 'd': s.directory = value; break;
+    case 'q': s.quiet = true; break;
     case opt_view: s.view = true; break;
+    case opt_utf8: s.utf8 = true; break;
     default: break;
   }
   return true;
 }
 
-bool needs_a_file(int which) { return which == 'l' || which == 'w' || which == opt_view; }
+bool needs_a_file(int which) { return which == 'l' || which == 'w' || which == 'd' || which == 'q' || which == opt_view; }
 
 settings usage_error(settings s, std::string reason) {
   s.what = action::usage_error;
@@ -202,18 +206,27 @@ std::string_view help_text() {
          "FILE of - is standard input. Long lines are told on standard error, the summary\n"
          "goes to standard output.\n"
          "\n"
-         "  -l, --lines=N  lines per page, -32768 to 32767 but not 0 (default 75);\n"
-         "                 1 or less closes a page after every line\n"
-         "  -w, --width=N  longest line copied without a notice, 25 to 32767 (default 72)\n"
-         "      --view     also write every line written, notes included, to standard\n"
-         "                 output (default: off)\n"
-         "  -u, --lf       an LF alone also ends a line, for Unix text; also in the\n"
-         "                 dialogue (default: off, only CR and CR LF end a line)\n"
-         "      --help     show this text and exit\n"
-         "      --version  show the version and exit\n"
+         "  -l, --lines=N        lines per page, -32768 to 32767 but not 0 (default 75);\n"
+         "                       1 or less closes a page after every line\n"
+         "  -w, --width=N        longest line copied without a notice, 25 to 32767\n"
+         "                       (default 72)\n"
+         "  -d, --directory=DIR  write the page files in DIR, which must exist; FILE is\n"
+         "                       still found from the current directory (default: the\n"
+         "                       current directory)\n"
+         "  -q, --quiet          no summary on standard output; failures and long lines\n"
+         "                       are still told (default: off)\n"
+         "      --view           also write every line written, notes included, to\n"
+         "                       standard output (default: off)\n"
+         "  -u, --lf             an LF alone also ends a line, for Unix text; also in the\n"
+         "                       dialogue (default: off, only CR and CR LF end a line)\n"
+         "      --utf8           read the source as UTF-8 text: a line's length is counted\n"
+         "                       in the columns a terminal gives it; also in the dialogue\n"
+         "                       (default: off, one byte is one character)\n"
+         "      --help           show this text and exit\n"
+         "      --version        show the version and exit\n"
          "\n"
-         "-l, -w and --view need a FILE. Exit status: 0 done, 1 failed (a missing FILE, an\n"
-         "error report), 2 a bad command line, 128+N ended by signal N.\n";
+         "-l, -w, -d, -q and --view need a FILE. Exit status: 0 done, 1 failed (a missing\n"
+         "FILE, an error report), 2 a bad command line, 128+N ended by signal N.\n";
 }
 
 }  // namespace command_line

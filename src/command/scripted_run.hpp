@@ -8,8 +8,8 @@
 // terminal.
 namespace scripted_run {
 
-// Gives the exit status: 0 after the summary, 1 for a missing source or a failure, 128 + the
-// signal that ended it.
+// Gives the exit status: 0 after the summary (none when quiet), 1 for a missing source or a
+// failure, 128 + the signal that ended it.
 int run(const command_line::settings& given);
 
 }  // namespace scripted_run
