@@ -1,4 +1,5 @@
-#include <cerrno>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "runtime/interrupt.hpp"
 #include "runtime/terminal.hpp"
 #include "runtime/textfile.hpp"
+#include "runtime/write_all.hpp"
 #include "version.hpp"
 
 namespace {
@@ -21,9 +23,9 @@ namespace {
 // The text on standard output; where it cannot all be written (a full disk, a closed standard
 // output), that is told on standard error and the status is 1, as the GNU tools do.
 int print_out(std::string_view text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
-    return exit_status::normal_end;
-  std::fprintf(stderr, "sheafwork: write error: %s\n", std::strerror(errno));
+  const int error = output::write_all(STDOUT_FILENO, text);
+  if (error == 0) return exit_status::normal_end;
+  std::fprintf(stderr, "sheafwork: write error: %s\n", std::strerror(error));
   return exit_status::failed;
 }
 

@@ -21,4 +21,8 @@ std::string text(int lines_read, int pages_written);
 // Takes the line off the terminal if it shows, so that other output starts on a clean line.
 void erase();
 
+// Before other output goes to `fd`: takes the line off where that output would land beside it,
+// on standard error or on standard output that is a terminal too.
+void before_output(int fd);
+
 }  // namespace progress_line

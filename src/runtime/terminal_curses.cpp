@@ -31,6 +31,7 @@
 
 #include "runtime/codepage.hpp"
 #include "runtime/interrupt.hpp"
+#include "runtime/write_all.hpp"
 
 namespace terminal {
 namespace {
@@ -76,14 +77,8 @@ char* capability(const char* name) {
   return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
 }
 
-void write_to_tty(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(host.tty, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // the terminal is gone; nothing left to tell it
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+// A failure is let go: the terminal is gone, and there is nothing left to tell it.
+void write_to_tty(std::string_view text) { output::write_all(host.tty, text); }
 
 bool no_colour_asked() {
   const char* no_colour = std::getenv("NO_COLOR");
@@ -426,13 +421,7 @@ void give_back_at_once() {
   armed = 0;
   const int saved_errno = errno;
   tcsetattr(as_found.tty, TCSANOW, &as_found.modes);
-  std::size_t done = 0;
-  while (done < as_found.text_size) {
-    const ssize_t written = ::write(as_found.tty, as_found.text.data() + done, as_found.text_size - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += static_cast<std::size_t>(written);
-  }
+  output::write_all(as_found.tty, std::string_view(as_found.text.data(), as_found.text_size));
   errno = saved_errno;
 }
 
