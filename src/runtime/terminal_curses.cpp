@@ -77,12 +77,21 @@ char* capability(const char* name) {
   return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
 }
 
-// Capability texts kept back for the next update, their padding worked out.
+// Capability texts kept back for the next update.
 std::string held_back;
 
-int hold_back(int c) {
-  held_back.push_back(static_cast<char>(c));
+std::string* collecting = nullptr;
+int collect(int c) {
+  collecting->push_back(static_cast<char>(c));
   return c;
+}
+
+// Adds a capability's text to `into` as it goes to the terminal: its padding ("$<5>") worked
+// out, not written as it stands.
+void add_capability(std::string& into, const char* text) {
+  collecting = &into;
+  tputs(text, 1, collect);
+  collecting = nullptr;
 }
 
 // curses writes a few capabilities out the moment they are asked for (the keypad's, the
@@ -95,7 +104,7 @@ void holding_back(const char* name, Call call) {
     call();
     return;
   }
-  tputs(text, 1, hold_back);
+  add_capability(held_back, text);
   const char first = text[0];
   text[0] = '\0';
   call();
@@ -316,7 +325,7 @@ void keys_not_flow_control() {
 void prepare_for_crash() {
   std::string text;
   for (const char* name : {"sgr0", "rmkx", "cnorm"}) {
-    if (const char* part = capability(name); part != nullptr) text += part;
+    if (const char* part = capability(name); part != nullptr) add_capability(text, part);
   }
   // The shell's prompt then starts a row of its own.
   text += "\r\n";
@@ -466,11 +475,13 @@ void close(const screen& shown) {
   end_curses();
   // curses leaves the cursor on the bottom row; the shell's prompt belongs below the program's
   // last output instead, on a row of its own.
+  std::string last;
   if (const char* place = capability("cup"); place != nullptr) {
-    write_to_tty(tparm(place, shown.cursor_row - 1, 0));
-    if (shown.cursor_column != 1) write_to_tty("\r\n");
+    add_capability(last, tparm(place, shown.cursor_row - 1, 0));
+    if (shown.cursor_column != 1) last += "\r\n";
   }
-  if (const char* normal = capability("cnorm"); normal != nullptr) write_to_tty(normal);
+  if (const char* normal = capability("cnorm"); normal != nullptr) add_capability(last, normal);
+  write_to_tty(last);
   delscreen(host.session);
   host.session = nullptr;
   give_up_tty();
