@@ -1,4 +1,8 @@
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,11 +16,21 @@
 #include "runtime/terminal.hpp"
 #include "runtime/textfile.hpp"
 #include "runtime/utf8_text.hpp"
+#include "runtime/write_all.hpp"
 #include "version.hpp"
 
 namespace {
 
 int run_dialogue(const command_line::settings& given);
+
+// The text on standard output; where it cannot all be written (a full disk, a closed standard
+// output), that is told on standard error and the status is 1, as the GNU tools do.
+int print_out(std::string_view text) {
+  const int error = output::write_all(STDOUT_FILENO, text);
+  if (error == 0) return exit_status::normal_end;
+  std::fprintf(stderr, "sheafwork: write error: %s\n", std::strerror(error));
+  return exit_status::failed;
+}
 
 }  // namespace
 
@@ -25,14 +39,11 @@ int main(int argc, char** argv) {
   const command_line::settings given = command_line::parse(arguments);
   switch (given.what) {
     case command_line::action::help:
-      std::fwrite(command_line::help_text().data(), 1, command_line::help_text().size(), stdout);
-      return exit_status::normal_end;
+      return print_out(command_line::help_text());
     case command_line::action::version:
-      std::printf("sheafwork %s\n", version::text);
-      return exit_status::normal_end;
+      return print_out(std::string("sheafwork ") + version::text + "\n");
     case command_line::action::usage_error:
-      std::fprintf(stderr, "sheafwork: %s\n", given.reason.c_str());
-      std::fwrite(command_line::help_text().data(), 1, command_line::help_text().size(), stderr);
+      std::fprintf(stderr, "sheafwork: %s\nTry 'sheafwork --help' for more information.\n", given.reason.c_str());
       return exit_status::usage;
     case command_line::action::scripted_run:
       interrupt::install();

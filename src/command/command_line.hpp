@@ -7,7 +7,7 @@
 
 #include "dialogue/program_values.hpp"
 
-// What the command line asks for, read by the conventions of the GNU tools: long options as
+// What the command line asks for, read by getopt_long as the GNU tools read theirs: long options as
 // --name=value or --name value and by any unambiguous start of their name, short options
 // grouped (-ul 3, -ul3), options and the FILE in any order, and -- ending the options.
 namespace command_line {
@@ -25,6 +25,7 @@ struct settings {
   bool unix_text = false;  // --lf: an LF alone also ends a line
   bool utf8 = false;       // --utf8: the text is UTF-8, its widths counted in terminal columns
   bool view = false;       // --view: every line written also goes to standard output
+  bool quiet = false;      // --quiet: no summary on standard output
   std::int16_t lines_per_page = flow::default_lines_per_page;
   std::int16_t max_line_chars = flow::default_max_line_chars;
   std::string file;       // the source as given; "-" is standard input
@@ -35,7 +36,7 @@ struct settings {
 // The arguments after the program's own name.
 settings parse(std::span<const std::string_view> arguments);
 
-// Every option with its default, for --help and after a usage error.
+// Every option with its default, for --help.
 std::string_view help_text();
 
 }  // namespace command_line

@@ -81,7 +81,10 @@ int run(const command_line::settings& given) {
     if (!open_source(given.file, input_closed)) return exit_status::failed;
     progress_line::start(flow::source_file);
     splitter::split_source();
-    run_kind::tell_summary();
+    if (given.quiet)
+      progress_line::erase();
+    else
+      run_kind::tell_summary();
     return exit_status::normal_end;
   } catch (const errors::failure& failed) {
     return run_kind::tell_failure(failed);

@@ -8,8 +8,9 @@
 // terminal.
 namespace scripted_run {
 
-// Gives the exit status: 0 after the summary, 1 for a missing source or a failure. A signal
-// that stops the split ends the program by that signal once the files are closed.
+// Gives the exit status: 0 after the summary (none when quiet), 1 for a missing source or a
+// failure. A signal that stops the split ends the program by that signal once the files are
+// closed.
 int run(const command_line::settings& given);
 
 }  // namespace scripted_run

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "dialogue/program_values.hpp"
@@ -19,6 +18,7 @@
 #include "runtime/progress_line.hpp"
 #include "runtime/textfile.hpp"
 #include "runtime/utf8_text.hpp"
+#include "runtime/write_all.hpp"
 
 namespace run_kind {
 namespace {
@@ -27,37 +27,18 @@ bool dialogue() { return current == kind::dialogue; }
 
 bool told = false;  // Unix line ends, by a scripted run
 
-// Whatever goes to a terminal starts on a line of its own, not on the progress line.
-void clear_progress_for(int fd) {
-  if (progress_line::showing() && (fd == STDERR_FILENO || isatty(fd) == 1)) progress_line::erase();
-}
-
 // Standard output gets every byte or the run fails as a page file would: a closed pipe (with
 // SIGPIPE ignored) is EPIPE, told as error 57.
 void write_out(const std::string& text, errors::position at) {
-  clear_progress_for(STDOUT_FILENO);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    interrupt::check();
-    const ssize_t put = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      file_errors::raise_host(errno, at);
-    }
-    done += static_cast<std::size_t>(put);
-  }
+  progress_line::before_output(STDOUT_FILENO);
+  if (const int error = output::write_all(STDOUT_FILENO, text, output::on_signal::stop); error != 0)
+    file_errors::raise_host(error, at);
 }
 
 // Standard error is the last resort: a failure to write there is let go.
 void write_error(const std::string& text) {
-  clear_progress_for(STDERR_FILENO);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    done += static_cast<std::size_t>(put);
-  }
+  progress_line::before_output(STDERR_FILENO);
+  output::write_all(STDERR_FILENO, text);
 }
 
 // Unix text read by the CR rule comes out as one long line, or fails as too long: a scripted

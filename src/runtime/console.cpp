@@ -30,8 +30,12 @@ void draw_now() {
   last_draw = std::chrono::steady_clock::now();
 }
 
+// Output before the first wait starts the clock instead of drawing, so that a first screen
+// written at once (the title) goes out whole at its key wait.
 void screen_changed() {
-  if (std::chrono::steady_clock::now() - last_draw >= draw_interval) draw_now();
+  const auto now = std::chrono::steady_clock::now();
+  if (last_draw == std::chrono::steady_clock::time_point{}) last_draw = now;
+  if (now - last_draw >= draw_interval) draw_now();
 }
 
 int wait_for_key() {

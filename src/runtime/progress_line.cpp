@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/textfile.hpp"
+#include "runtime/write_all.hpp"
 
 namespace progress_line {
 namespace {
@@ -22,15 +23,8 @@ clock::time_point started{};
 clock::time_point last_drawn{};
 std::size_t shown = 0;  // characters of the line now on the terminal; 0 when none
 
-void put(const std::string& text) {
-  // Standard error is the last resort for telling anything: a failure here is let go.
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-    if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
-  }
-}
+// Standard error is the last resort for telling anything: a failure here is let go.
+void put(const std::string& text) { output::write_all(STDERR_FILENO, text); }
 
 // Columns the terminal echoes after the line for an interrupt key ("^C", or "^\" for Ctrl+\).
 constexpr std::size_t echoed_key = 2;
@@ -75,6 +69,10 @@ void update(int lines_read, int pages_written) {
 }
 
 bool showing() { return shown != 0; }
+
+void before_output(int fd) {
+  if (shown != 0 && (fd == STDERR_FILENO || isatty(fd) == 1)) erase();
+}
 
 void erase() {
   if (shown == 0) return;

@@ -21,6 +21,10 @@ std::string text(int lines_read, int pages_written);
 // Takes the line off the terminal if it shows, so that other output starts on a clean line.
 void erase();
 
+// Before other output goes to `fd`: takes the line off where that output would land beside it,
+// on standard error or on standard output that is a terminal too.
+void before_output(int fd);
+
 // After an interrupt: takes the line off as erase does, and with it what the terminal echoed
 // of the key ("^C") after the line, so that the shell's prompt starts on a blank row.
 void erase_after_interrupt();

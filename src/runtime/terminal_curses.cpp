@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,11 +33,11 @@
 
 #include "runtime/codepage.hpp"
 #include "runtime/interrupt.hpp"
+#include "runtime/write_all.hpp"
 
 namespace terminal {
 namespace {
 
-constexpr int key_wait_ms = 100;
 constexpr int escape_delay_ms = 25;
 // A terminal one row short still shows every row the program writes to; row 25 is then cut.
 constexpr int fewest_rows = rows - 1;
@@ -77,14 +78,42 @@ char* capability(const char* name) {
   return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
 }
 
-void write_to_tty(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(host.tty, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // the terminal is gone; nothing left to tell it
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+// Capability texts kept back for the next update.
+std::string held_back;
+
+std::string* collecting = nullptr;
+int collect(int c) {
+  collecting->push_back(static_cast<char>(c));
+  return c;
 }
+
+// Adds a capability's text to `into` as it goes to the terminal: its padding ("$<5>") worked
+// out, not written as it stands.
+void add_capability(std::string& into, const char* text) {
+  collecting = &into;
+  tputs(text, 1, collect);
+  collecting = nullptr;
+}
+
+// curses writes a few capabilities out the moment they are asked for (the keypad's, the
+// cursor's, the colours' reset), each in a write of its own. The call is made with the
+// capability's text taken out, and the text is kept back to go out just before the next update.
+template <class Call>
+void holding_back(const char* name, Call call) {
+  char* const text = capability(name);
+  if (text == nullptr) {
+    call();
+    return;
+  }
+  add_capability(held_back, text);
+  const char first = text[0];
+  text[0] = '\0';
+  call();
+  text[0] = first;
+}
+
+// A failure is let go: the terminal is gone, and there is nothing left to tell it.
+void write_to_tty(std::string_view text) { output::write_all(host.tty, text); }
 
 bool no_colour_asked() {
   const char* no_colour = std::getenv("NO_COLOR");
@@ -131,18 +160,20 @@ void set_up_colours() {
 
 // Keeps the program on the normal screen, so that its last screen (a run-time error report
 // above all) stays on the terminal after it ends. curses has already queued the switch to the
-// alternate screen; it goes out with the first update and is undone at once. Leaving the
-// alternate screen puts the cursor back where it was, while curses takes it to be at the top
-// left after its clearing: it is put there, and the next update clears the normal screen.
+// alternate screen; ending curses writes it out with the way back, and the two are taken out
+// of the terminal's description before curses is taken up again. The next update clears the
+// normal screen.
+//
+// Until it has been ended once and taken up again, curses writes out every cursor move at once,
+// one write a row. It is ended and taken up again here, before anything is drawn; taken up, it
+// no longer takes the cursor to be anywhere, and places it afresh.
 void stay_on_normal_screen() {
   char* enter = capability("smcup");
   char* leave = capability("rmcup");
-  const std::string leave_text = leave != nullptr ? leave : "";
+  endwin();
   if (enter != nullptr) enter[0] = '\0';
   if (leave != nullptr) leave[0] = '\0';
   doupdate();
-  write_to_tty(leave_text);
-  if (const char* place = capability("cup"); place != nullptr) write_to_tty(tparm(place, 0, 0));
   clearok(curscr, TRUE);
 }
 
@@ -226,7 +257,7 @@ void put_cell(int row, int column, const cell& c) {
 void show_cursor(bool visible) {
   const int wanted = visible ? 1 : 0;
   if (host.cursor_shown == wanted) return;
-  curs_set(wanted);
+  holding_back(visible ? "cnorm" : "civis", [wanted] { curs_set(wanted); });
   host.cursor_shown = wanted;
 }
 
@@ -264,12 +295,30 @@ void draw_cells(const screen& shown, int height) {
   show_cursor(shown.cursor_visible);
 }
 
-// The terminal has gone away (a hangup): taken as the SIGHUP it would have sent.
-void check_terminal_still_there() {
-  pollfd watch{host.tty, POLLIN, 0};
-  if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    interrupt::note(SIGHUP);
+// Every signal but the faults held back while it lives, and the mask it found.
+struct signals_held {
+  sigset_t before{};
+  signals_held() {
+    sigset_t all;
+    sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&all, fault);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
   }
+  ~signals_held() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+  signals_held(const signals_held&) = delete;
+  signals_held& operator=(const signals_held&) = delete;
+};
+
+// Waits, with no timer, for the terminal to have something to read or to go away, or for a
+// signal. The signals are held back from the last look at the flag until the wait has begun, so
+// that none arrives unseen in between. The terminal going away (a hangup) is taken as the
+// SIGHUP it would have sent; a signal noted ends the wait with interrupt::interrupted.
+void wait_for_terminal() {
+  const signals_held held;
+  interrupt::check();
+  pollfd watch{host.tty, POLLIN, 0};
+  if (::ppoll(&watch, 1, nullptr, &held.before) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+    interrupt::note(SIGHUP);
   interrupt::check();
 }
 
@@ -306,7 +355,7 @@ void keys_not_flow_control() {
 void prepare_for_crash() {
   std::string text;
   for (const char* name : {"sgr0", "rmkx", "cnorm"}) {
-    if (const char* part = capability(name); part != nullptr) text += part;
+    if (const char* part = capability(name); part != nullptr) add_capability(text, part);
   }
   // The shell's prompt then starts a row of its own.
   text += "\r\n";
@@ -339,6 +388,42 @@ void drop_session() {
   give_up_tty();
 }
 
+// The terminal's description is read here, once; what the program needs of it is checked
+// before anything is drawn. (Where newterm cannot read it, curses keeps the screen it had
+// begun to the end of the process; the program ends at once then, so that is let be.) Gives
+// why the program cannot run here, or an empty text.
+std::string start_curses(const char* name) {
+  host.session = newterm(nullptr, host.tty_file, host.tty_file);
+  if (host.session == nullptr) {
+    std::string why = reason_description_unread(name);
+    give_up_tty();
+    return why;
+  }
+  if (capability("cup") == nullptr) {
+    drop_session();
+    return std::string("the terminal type '") + name + "' cannot place the cursor";
+  }
+  return {};
+}
+
+// How keys are read and the screen updated.
+void set_up_keys() {
+  // cbreak, not raw: Ctrl+C, Ctrl+\ and Ctrl+Z stay the signals that end or suspend the program.
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  holding_back("smkx", [] { keypad(stdscr, TRUE); });
+  holding_back("smm", [] { meta(stdscr, TRUE); });
+  set_escdelay(escape_delay_ms);
+  define_key("\033OM", KEY_ENTER);
+  // A key is taken only once one is there to take (or a resize has been noted): get_wch never
+  // waits itself, and the waiting is done where a signal ends it.
+  timeout(0);
+  // Every update is finished even with keys typed ahead: the last one before the end stays.
+  typeahead(-1);
+}
+
 }  // namespace
 
 std::string open() {
@@ -366,33 +451,10 @@ std::string open() {
     give_up_tty();
     return "the terminal cannot be opened for drawing";
   }
-  // The terminal's description is read here, once; what the program needs of it is checked
-  // before anything is drawn. (Where newterm cannot read it, curses keeps the screen it had
-  // begun to the end of the process; the program ends at once then, so that is let be.)
-  host.session = newterm(nullptr, host.tty_file, host.tty_file);
-  if (host.session == nullptr) {
-    const std::string why = reason_description_unread(name);
-    give_up_tty();
-    return why;
-  }
-  if (capability("cup") == nullptr) {
-    drop_session();
-    return std::string("the terminal type '") + name + "' cannot place the cursor";
-  }
+  if (std::string why = start_curses(name); !why.empty()) return why;
   stay_on_normal_screen();
-  // cbreak, not raw: Ctrl+C, Ctrl+\ and Ctrl+Z stay the signals that end or suspend the program.
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  set_escdelay(escape_delay_ms);
-  define_key("\033OM", KEY_ENTER);
-  timeout(key_wait_ms);
-  // Every update is finished even with keys typed ahead: the last one before the end stays.
-  typeahead(-1);
-  set_up_colours();
+  set_up_keys();
+  holding_back("op", set_up_colours);
   keys_not_flow_control();
   prepare_for_crash();
   return {};
@@ -409,6 +471,8 @@ void draw(const screen& shown) {
     draw_cells(shown, height);
   }
   wnoutrefresh(stdscr);
+  write_to_tty(held_back);
+  held_back.clear();
   doupdate();
 }
 
@@ -419,7 +483,7 @@ int next_key(const screen& shown) {
     wint_t typed = 0;
     const int kind = get_wch(&typed);
     if (kind == ERR) {
-      check_terminal_still_there();
+      wait_for_terminal();
       continue;
     }
     const int key = key_from(kind, typed);
@@ -441,11 +505,13 @@ void close(const screen& shown) {
   end_curses();
   // curses leaves the cursor on the bottom row; the shell's prompt belongs below the program's
   // last output instead, on a row of its own.
+  std::string last;
   if (const char* place = capability("cup"); place != nullptr) {
-    write_to_tty(tparm(place, shown.cursor_row - 1, 0));
-    if (shown.cursor_column != 1) write_to_tty("\r\n");
+    add_capability(last, tparm(place, shown.cursor_row - 1, 0));
+    if (shown.cursor_column != 1) last += "\r\n";
   }
-  if (const char* normal = capability("cnorm"); normal != nullptr) write_to_tty(normal);
+  if (const char* normal = capability("cnorm"); normal != nullptr) add_capability(last, normal);
+  write_to_tty(last);
   delscreen(host.session);
   host.session = nullptr;
   give_up_tty();
@@ -456,13 +522,7 @@ void give_back_at_once() {
   armed = 0;
   const int saved_errno = errno;
   tcsetattr(as_found.tty, TCSANOW, &as_found.modes);
-  std::size_t done = 0;
-  while (done < as_found.text_size) {
-    const ssize_t written = ::write(as_found.tty, as_found.text.data() + done, as_found.text_size - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += static_cast<std::size_t>(written);
-  }
+  output::write_all(as_found.tty, std::string_view(as_found.text.data(), as_found.text_size));
   errno = saved_errno;
 }
 

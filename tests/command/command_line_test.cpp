@@ -37,7 +37,15 @@ command_line::settings split_of(std::string file, int lines_per_page = 75, int m
   return s;
 }
 
-command_line::settings with_utf8(command_line::settings s) {
+command_line::settings in_directory(command_line::settings s, std::string directory) {
+  s.directory = std::move(directory);
+  return s;
+}
+command_line::settings quietly(command_line::settings s) {
+  s.quiet = true;
+  return s;
+}
+command_line::settings as_utf8(command_line::settings s) {
   s.utf8 = true;
   return s;
 }
@@ -73,6 +81,9 @@ TEST_P(command_line_parse, gives_the_settings_or_the_reason) {
   EXPECT_EQ(got.lines_per_page, want.lines_per_page);
   EXPECT_EQ(got.max_line_chars, want.max_line_chars);
   EXPECT_EQ(got.file, want.file);
+  EXPECT_EQ(got.directory, want.directory);
+  EXPECT_EQ(got.quiet, want.quiet);
+  EXPECT_EQ(got.utf8, want.utf8);
 }
 
 const parse_case cases[] = {
@@ -80,8 +91,7 @@ const parse_case cases[] = {
     {"nothing_is_the_dialogue", {}, giving(action::dialogue)},
     {"lf_alone_is_the_dialogue", {"--lf"}, giving(action::dialogue, true)},
     {"short_u_is_lf", {"-u"}, giving(action::dialogue, true)},
-    {"utf8_alone_is_the_dialogue", {"--utf8"}, with_utf8(giving(action::dialogue))},
-    {"utf8_and_lf_with_a_file", {"--lf", "--utf8", "a"}, with_utf8(split_of("a", 75, 72, true))},
+    {"utf8_and_lf_with_a_file", {"--lf", "--utf8", "a"}, as_utf8(split_of("a", 75, 72, true))},
 
     // A scripted run and its settings.
     {"a_file_alone_takes_the_defaults", {"notes.txt"}, split_of("notes.txt")},
@@ -107,6 +117,19 @@ const parse_case cases[] = {
     {"double_dash_after_double_dash_is_the_file", {"--", "--"}, split_of("--")},
     {"a_value_is_taken_even_if_it_looks_like_an_option", {"-l", "--lf", "a"}, usage(bad_lines("--lf"))},
 
+    // Where the pages go, the summary left out, UTF-8 text.
+    {"directory_apart", {"-d", "out", "a"}, in_directory(split_of("a"), "out")},
+    {"directory_joined", {"-dout", "a"}, in_directory(split_of("a"), "out")},
+    {"directory_long_with_equals", {"--directory=../pages", "a"}, in_directory(split_of("a"), "../pages")},
+    {"directory_by_a_start_of_its_name", {"a", "--dir", "out"}, in_directory(split_of("a"), "out")},
+    {"directory_named_like_an_option", {"-d", "-q", "a"}, in_directory(split_of("a"), "-q")},
+    {"quiet_short", {"-q", "a"}, quietly(split_of("a"))},
+    {"quiet_long_after_the_file", {"a", "--quiet"}, quietly(split_of("a"))},
+    {"grouped_q_u_and_d", {"-qud", "out", "a"}, in_directory(quietly(split_of("a", 75, 72, true)), "out")},
+    {"utf8_alone_is_the_dialogue", {"--utf8"}, as_utf8(giving(action::dialogue))},
+    {"utf8_with_lf_is_the_dialogue", {"-u", "--utf8"}, as_utf8(giving(action::dialogue, true))},
+    {"utf8_by_a_start_of_its_name", {"--ut", "a"}, as_utf8(split_of("a"))},
+
     // --help and --version win where they stand, as in the GNU tools.
     {"help", {"--help"}, giving(action::help)},
     {"help_before_anything_else", {"--help", "--no-such"}, giving(action::help)},
@@ -118,13 +141,17 @@ const parse_case cases[] = {
     {"unknown_long_option", {"--pages=3", "a"}, usage("unrecognized option '--pages'")},
     {"unknown_short_option", {"-x", "a"}, usage("invalid option -- 'x'")},
     {"unknown_letter_in_a_group", {"-uz", "a"}, usage("invalid option -- 'z'")},
+    {"unknown_letter_inside_a_group_after_a_long_option", {"--lf", "-zu", "a"}, usage("invalid option -- 'z'")},
     {"ambiguous_start", {"--l=3", "a"}, usage("option '--l' is ambiguous; possibilities: '--lines' '--lf'")},
     {"ambiguous_v", {"--v"}, usage("option '--v' is ambiguous; possibilities: '--view' '--version'")},
     {"long_value_missing", {"a", "--lines"}, usage("option '--lines' requires an argument")},
     {"short_value_missing", {"a", "-w"}, usage("option requires an argument -- 'w'")},
     {"value_for_a_flag", {"--view=yes", "a"}, usage("option '--view' doesn't allow an argument")},
     {"value_for_lf", {"--lf=1"}, usage("option '--lf' doesn't allow an argument")},
-    {"value_for_utf8", {"--utf8=no"}, usage("option '--utf8' doesn't allow an argument")},
+    {"value_for_quiet", {"--qu=1", "a"}, usage("option '--quiet' doesn't allow an argument")},
+    {"value_for_utf8", {"--utf8=yes"}, usage("option '--utf8' doesn't allow an argument")},
+    {"directory_missing_by_its_long_name", {"a", "--directory"}, usage("option '--directory' requires an argument")},
+    {"directory_missing_by_its_letter", {"a", "-qd"}, usage("option requires an argument -- 'd'")},
     {"lines_zero_refused", {"-l", "0", "a"}, usage(bad_lines("0"))},
     {"lines_minus_zero_refused", {"-l", "-0", "a"}, usage(bad_lines("-0"))},
     {"lines_not_a_number", {"-l", "abc", "a"}, usage(bad_lines("abc"))},
@@ -150,6 +177,10 @@ const parse_case cases[] = {
      usage("option '--view' is for a split of a FILE named on the command line")},
     {"width_without_a_file_by_its_long_name", {"--wid=30"},
      usage("option '--width' is for a split of a FILE named on the command line")},
+    {"directory_without_a_file", {"-u", "-d", "out"},
+     usage("option '-d' is for a split of a FILE named on the command line")},
+    {"quiet_without_a_file", {"--utf8", "--quiet"},
+     usage("option '--quiet' is for a split of a FILE named on the command line")},
 };
 
 INSTANTIATE_TEST_SUITE_P(table, command_line_parse, testing::ValuesIn(cases), readable_names{});
@@ -158,7 +189,7 @@ TEST(command_line_help, names_every_option_with_its_default) {
   const std::string_view help = command_line::help_text();
   EXPECT_TRUE(help.starts_with("Usage: sheafwork [OPTION]... [FILE]\n"));
   for (std::string_view shown : {"-l, --lines=N", "(default 75)", "-w, --width=N", "(default 72)", "--view",
-                                 "-u, --lf", "--utf8", "--help", "--version"})
+                                 "-u, --lf", "-d, --directory=DIR", "-q, --quiet", "--utf8", "--help", "--version"})
     EXPECT_NE(help.find(shown), std::string_view::npos) << shown;
   // Every line fits an 80-column terminal.
   std::size_t start = 0;

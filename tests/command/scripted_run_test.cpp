@@ -316,6 +316,29 @@ TEST_F(scripted_run_test, source_name_is_taken_as_given_then_ignoring_case) {
   }
 }
 
+// -d puts the page files in another directory, with the same look-up and guards as in the
+// working directory; the FILE is still found from the working directory.
+TEST_F(scripted_run_test, directory_takes_the_page_files) {
+  write_bytes("SOURCE.TXT", "1\r\n2\r\n3\r\n4\r\n");
+  fs::create_directory("out");
+  write_bytes("out/page2.txt", "stale and longer than the page\r\n");
+  const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"-l", "3", "-d", "out"})); });
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "The original text had 4 lines.\nThere now are 2 pages.\n");
+  EXPECT_TRUE(page_files().empty());
+  EXPECT_EQ(file_bytes("out/PAGE1.TXT"), "1\r\n2\r\n3\r\n     (con't on page 2)\r\n");
+  EXPECT_EQ(file_bytes("out/page2.txt"), "     (con't from page 1)\r\n4\r\n");
+  EXPECT_FALSE(fs::exists("out/PAGE2.TXT"));
+
+  fresh_program();
+  write_bytes("out/PAGE1.TXT", "1\r\n");
+  const outcome into_source = captured([] { return scripted_run::run(split_of("out/PAGE1.TXT", {"-d", "out/"})); });
+  EXPECT_EQ(into_source.status, 1);
+  EXPECT_EQ(into_source.err,
+            "sheafwork: out/PAGE1.TXT: in use, write-protected, or the source itself (Error 70 at pgm-ctr: 20)\n");
+  EXPECT_EQ(file_bytes("out/PAGE1.TXT"), "1\r\n");
+}
+
 TEST_F(scripted_run_test, usage_of_the_program_wide_values_matches_the_dialogue) {
   write_bytes("SOURCE.TXT", "a\r\n");
   EXPECT_EQ(captured([] { return scripted_run::run(split_of("SOURCE.TXT")); }).status, 0);

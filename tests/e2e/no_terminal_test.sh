@@ -21,5 +21,6 @@ done
 status_of "$prog" --no-such-option </dev/null >"$dir/out" 2>"$dir/err"
 [[ $status == 2 ]] || fail "a bad argument gives status $status, not 2"
 [[ ! -s "$dir/out" ]] || fail "a bad argument writes to standard output"
-grep -q '^Usage: sheafwork' "$dir/err" || fail "a bad argument gives no usage on standard error"
+[[ $(cat "$dir/err") == "sheafwork: unrecognized option '--no-such-option'"$'\n'"Try 'sheafwork --help' for more information." ]] ||
+  fail "a bad argument gives on standard error: $(cat "$dir/err")"
 echo PASS

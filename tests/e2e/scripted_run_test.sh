@@ -76,15 +76,16 @@ run -l 1 notes.txt
 expect_run 0 "$(summary 1 2)" "$lf_notice"$'\n'"sheafwork: Line 1 is $(($(wc -c <notes.txt) - 72)) too long."
 rm -f PAGE*.TXT
 
-# Usage errors: the reason, then the usage text, on standard error; status 2; no page file.
+# Usage errors: the reason, then where to read more, on standard error; status 2; no page file.
 while IFS='|' read -r arguments reason; do
   read -r -a words <<<"$arguments"
   run "${words[@]}"
   [[ $status == 2 ]] || fail "$arguments: status $status, expected 2"
   [[ ! -s "$dir/out" ]] || fail "$arguments: standard output is not empty"
   [[ $(sed -n 1p "$dir/err") == "sheafwork: $reason" ]] || fail "$arguments: $(sed -n 1p "$dir/err")"
-  [[ $(sed -n 2p "$dir/err") == "Usage: sheafwork [OPTION]... [FILE]" ]] || fail "$arguments: no usage text"
-  grep -q -- '--lines=N' "$dir/err" || fail "$arguments: the usage text lacks the options"
+  [[ $(sed -n 2p "$dir/err") == "Try 'sheafwork --help' for more information." ]] ||
+    fail "$arguments: no pointer to --help"
+  [[ $(wc -l <"$dir/err") == 2 ]] || fail "$arguments: more than the reason and the pointer: $(cat "$dir/err")"
   compgen -G 'PAGE*' >/dev/null && fail "$arguments: a page file was made"
 done <<'EOF_CASES'
 -l 0 notes.txt|invalid lines per page: '0' (a whole number from -32768 to 32767, not 0)
@@ -97,16 +98,46 @@ notes.txt -l|option requires an argument -- 'l'
 --view=1 notes.txt|option '--view' doesn't allow an argument
 notes.txt other.txt|extra operand 'other.txt'
 -l 3|option '-l' is for a split of a FILE named on the command line
+-d .|option '-d' is for a split of a FILE named on the command line
+--quiet|option '--quiet' is for a split of a FILE named on the command line
+notes.txt --directory|option '--directory' requires an argument
 EOF_CASES
 
 # --help and --version, with every option and its default.
 run --help
 [[ $status == 0 && ! -s "$dir/err" ]] || fail "--help: status $status"
-for shown in '-l, --lines=N' '(default 75)' '-w, --width=N' '(default 72)' '--view' '-u, --lf' '--version'; do
+for shown in '-l, --lines=N' '(default 75)' '-w, --width=N' '(default 72)' '--view' '-u, --lf' '--version' \
+  '-d, --directory=DIR' '-q, --quiet' '--utf8'; do
   grep -qF -- "$shown" "$dir/out" || fail "--help does not show $shown"
 done
 run --version
 expect_run 0 "sheafwork 1.0.0" ""
+
+# --help and --version that cannot be written: told on standard error, status 1.
+: >"$dir/out"
+for option in --help --version; do
+  set +e
+  "$prog" "$option" </dev/null >/dev/full 2>"$dir/err"
+  status=$?
+  set -e
+  expect_run 1 "" "sheafwork: write error: No space left on device"
+  set +e
+  "$prog" "$option" </dev/null >&- 2>"$dir/err"
+  status=$?
+  set -e
+  expect_run 1 "" "sheafwork: write error: Bad file descriptor"
+done
+
+# Quiet: no summary on success, the same pages; long lines and failures still told.
+run -q --lf notes.txt
+expect_run 0 "" ""
+keep_pages quiet
+diff -r "$dir/from_file" "$dir/quiet" >/dev/null || fail "-q gives other pages"
+run --quiet notes.txt
+expect_run 0 "" "$lf_notice"$'\n'"sheafwork: Line 1 is $(($(wc -c <notes.txt) - 72)) too long."
+rm -f PAGE*.TXT
+run -q notes2.txt
+expect_run 1 "" "sheafwork: notes2.txt not found."
 
 # A missing source: told, status 1, no page file.
 run -u notes2.txt
