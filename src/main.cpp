@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
 namespace {
 
-// The dialogue on the terminal; gives the exit status.
+// The dialogue on the terminal; returns the exit status.
 int run_dialogue(const command_line::settings& given) {
   textfile::lone_line_feed_ends_line = given.unix_text;
   utf8_text::source_in_utf8 = given.utf8;

@@ -22,8 +22,8 @@ namespace {
 
 // A standard number left closed by whoever started the program would be handed to the first
 // page file opened, and the summary would then be written into that page. Each closed one is
-// taken by a handle that refuses every read and write, so the run tells the failure instead.
-// Gives whether standard input was one of them.
+// taken by a file descriptor that refuses every read and write, so the run tells the failure instead.
+// Returns whether standard input was one of them.
 bool keep_standard_numbers_taken() {
   bool input_closed = false;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -35,7 +35,7 @@ bool keep_standard_numbers_taken() {
   return input_closed;
 }
 
-// Gives false, once told, when the named source does not exist. The handle standing in for a
+// Returns false, once told, when the named source does not exist. The file descriptor standing in for a
 // closed standard input is not a source: read, it would be taken for a directory.
 bool open_source(const std::string& file, bool input_closed) {
   if (file == "-" && input_closed) {

@@ -8,7 +8,7 @@
 // terminal.
 namespace scripted_run {
 
-// Gives the exit status: 0 after the summary (none when quiet), 1 for a missing source or a
+// Returns the exit status: 0 after the summary (none when quiet), 1 for a missing source or a
 // failure. A signal that stops the split ends the program by that signal once the files are
 // closed.
 int run(const command_line::settings& given);

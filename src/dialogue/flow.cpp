@@ -49,7 +49,7 @@ void show_title_screen() {
   console::clear_screen();
 }
 
-// Asks for the source until one opens. Gives false when the answer is empty.
+// Asks for the source until one opens. Returns false when the answer is empty.
 bool ask_source_name() {
   for (;;) {
     screen_areas::clear_to_line_end(source_name_question.row, source_name_question.column);

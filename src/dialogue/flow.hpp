@@ -3,11 +3,11 @@
 // The program's one straight flow: title screen, settings dialogue, splitting, summary.
 namespace flow {
 
-// Runs the whole program on the console and gives its exit status: 0 after a normal end, 1
+// Runs the whole program on the console and returns its exit status: 0 after a normal end, 1
 // after a run-time error report.
 int run();
 
-// Closes what is still open, restores the colours and clears the screen. Gives exit status 0.
+// Closes what is still open, restores the colours and clears the screen. Returns exit status 0.
 int finish();
 
 }  // namespace flow

@@ -24,7 +24,7 @@ struct program_values {
 
 inline program_values program;
 
-// Gives the values that do not start empty or at zero their start values: the three blanks of
+// Sets the values that do not start empty or at zero to their start values: the three blanks of
 // an empty line, the five blanks before notes and notices, and page 1. The flow does this once
 // as it starts; the tests start from the same values.
 void set_start_values();

@@ -35,7 +35,7 @@ void write_out(const std::string& text, errors::position at) {
     file_errors::raise_host(error, at);
 }
 
-// Standard error is the last resort: a failure to write there is let go.
+// Standard error is the last resort: a failure to write there is ignored.
 void write_error(const std::string& text) {
   progress_line::before_output(STDERR_FILENO);
   output::write_all(STDERR_FILENO, text);

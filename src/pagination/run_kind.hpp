@@ -38,7 +38,7 @@ void line_copied();
 // The two summary figures.
 void tell_summary();
 
-// Tells a failure that stops the run, closes every file, and gives the exit status.
+// Tells a failure that stops the run, closes every file, and returns the exit status.
 int tell_failure(const errors::failure& failed);
 
 }  // namespace run_kind

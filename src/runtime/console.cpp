@@ -137,7 +137,7 @@ void step_right() {
   }
 }
 
-// Puts the cell under the cursor and moves on; gives the cell written.
+// Puts the cell under the cursor and moves on; returns the cell written.
 terminal::cell* put(const terminal::cell& c) {
   settle_owed_scroll();
   terminal::cell* written = &now.shown.at(now.shown.cursor_row, now.shown.cursor_column);
@@ -154,7 +154,7 @@ terminal::cell character_cell(char32_t character, terminal::part shows) {
 }
 
 // Writes one character of UTF-8 text after the cell `before` (nullptr at the text's start);
-// gives the cell that a combining mark after it goes over.
+// returns the cell that a combining mark after it goes over.
 terminal::cell* put_character(const utf8_text::character& c, terminal::cell* before) {
   if (!c.valid || c.code < 0x80) return put(painted(static_cast<std::uint8_t>(c.code)));
   const int width = utf8_text::columns_of(c.code);

@@ -58,7 +58,7 @@ int cursor_column();
 std::string repeat_char(int count, int code);
 
 // Shows the prompt, then takes keys up to Enter with Backspace, Left arrow and Esc erasing.
-// Gives the typed characters, at most 255 of them, without a line end.
+// Returns the typed characters, at most 255 of them, without a line end.
 std::string read_line(std::string_view prompt = {});
 
 // The next key as a one-character text, not echoed: Enter 13, Esc 27, Backspace 8, keys

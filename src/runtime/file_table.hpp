@@ -7,7 +7,7 @@
 #include "runtime/line_reader.hpp"
 
 // The files open under their file numbers, the most recently opened first. Each record owns
-// its handle: a file taken out of the table is closed.
+// its file descriptor: a file taken out of the table is closed.
 namespace file_table {
 
 enum class direction { reading, writing };
@@ -32,7 +32,7 @@ open_file* find(int file_number);
 // other way.
 open_file& open_as(int file_number, direction way, errors::position at);
 
-// Puts the file at the head of the table: 7 when there is no room for it, and its handle is
+// Puts the file at the head of the table: 7 when there is no room for it, and its file descriptor is
 // then closed by its owner on the way out.
 void add(open_file&& f, errors::position at);
 

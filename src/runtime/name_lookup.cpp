@@ -28,7 +28,7 @@ bool matches(const char* entry, const std::string& in_capitals) {
 }
 
 // The directory opened for listing; empty when it may not be listed (EACCES), as a directory
-// that may be entered but not read. Any other failure (no handle left, no memory) raises its
+// that may be entered but not read. Any other failure (no file descriptor left, no memory) raises its
 // error: taken for a directory holding nothing, it would have a page written beside the file
 // that stands for it.
 handles::directory listing(const std::string& directory, errors::position at) {

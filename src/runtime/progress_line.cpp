@@ -23,7 +23,7 @@ clock::time_point started{};
 clock::time_point last_drawn{};
 std::size_t shown = 0;  // characters of the line now on the terminal; 0 when none
 
-// Standard error is the last resort for telling anything: a failure here is let go.
+// Standard error is the last resort for telling anything: a failure here is ignored.
 void put(const std::string& text) { output::write_all(STDERR_FILENO, text); }
 
 // Columns the terminal echoes after the line for an interrupt key ("^C", or "^\" for Ctrl+\).

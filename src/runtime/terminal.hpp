@@ -65,7 +65,7 @@ inline constexpr int key_backspace = 8;
 inline constexpr int key_enter = 13;
 inline constexpr int key_escape = 27;
 
-// Takes over the user's terminal. Gives an empty text on success, else one line saying why
+// Takes over the user's terminal. Returns an empty text on success, else one line saying why
 // the program cannot run here.
 std::string open();
 

@@ -112,7 +112,7 @@ void holding_back(const char* name, Call call) {
   text[0] = first;
 }
 
-// A failure is let go: the terminal is gone, and there is nothing left to tell it.
+// A failure is ignored: the terminal is gone, and there is nothing left to tell it.
 void write_to_tty(std::string_view text) { output::write_all(host.tty, text); }
 
 bool no_colour_asked() {
@@ -390,7 +390,7 @@ void drop_session() {
 
 // The terminal's description is read here, once; what the program needs of it is checked
 // before anything is drawn. (Where newterm cannot read it, curses keeps the screen it had
-// begun to the end of the process; the program ends at once then, so that is let be.) Gives
+// begun to the end of the process; the program ends at once then, so that is left alone.) Returns
 // why the program cannot run here, or an empty text.
 std::string start_curses(const char* name) {
   host.session = newterm(nullptr, host.tty_file, host.tty_file);

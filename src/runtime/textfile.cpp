@@ -35,7 +35,7 @@ std::string directory_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The checks every opening makes before it looks at the host; gives the name as the host spells it.
+// The checks every opening makes before it looks at the host; returns the name as the host spells it.
 std::string checked_name(int file_number, std::string_view given, errors::position at,
                          spelling how = spelling::typed) {
   std::string name = how == spelling::typed ? name_spelling::host_spelling(given) : std::string(given);
@@ -63,7 +63,7 @@ void open_device(int file_number, const devices::device& d, direction way, error
   file_table::add(std::move(f), at);
 }
 
-// Makes an opened handle the file to read under `file_number` and reads its first block.
+// Makes an opened file descriptor the file to read under `file_number` and reads its first block.
 void take_for_reading(int file_number, handles::descriptor handle, errors::position at) {
   open_file f;
   f.file_number = file_number;
@@ -79,7 +79,7 @@ void take_for_reading(int file_number, handles::descriptor handle, errors::posit
   file_table::add(std::move(f), at);
 }
 
-// The file open for reading under the number, with a handle behind it.
+// The file open for reading under the number, with a file descriptor behind it.
 open_file& lines_of(int file_number, errors::position at) {
   open_file& f = file_table::open_as(file_number, direction::reading, at);
   if (!f.handle.open()) errors::raise(errors::wrong_direction, at);
@@ -189,7 +189,7 @@ void close_all_quietly() {
 
 void open_standard_input(int file_number, errors::position at) {
   if (file_table::find(file_number) != nullptr) errors::raise(errors::already_open, at);
-  // A handle of its own, so that closing the source leaves standard input as it was.
+  // A file descriptor of its own, so that closing the source leaves standard input as it was.
   handles::descriptor input(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3));
   if (!input.open()) file_errors::raise_host(errno, at);
   take_for_reading(file_number, std::move(input), at);
