@@ -21,14 +21,9 @@ struct line_case {
 
 void PrintTo(const line_case& c, std::ostream* os) { *os << c.name; }
 
-std::string times(int n, const std::string& text) {
-  std::string all;
-  for (int i = 0; i < n; ++i) all += text;
-  return all;
-}
-
-std::u32string times(int n, const std::u32string& text) {
-  std::u32string all;
+template <class Char>
+std::basic_string<Char> times(int n, const Char* text) {
+  std::basic_string<Char> all;
   for (int i = 0; i < n; ++i) all += text;
   return all;
 }
