@@ -6,12 +6,10 @@
 //
 // writes PAGE1.TXT, PAGE2.TXT, ... in the current directory, byte for byte as the program does.
 // With --look-up it also does the least that finding a page file of another spelling asks for,
-// and nothing with what it finds: the directory watched (inotify) and read once, before the
-// first page, and the watch read once before each page.
+// and nothing with what it finds: the directory read through once, before the first page.
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -91,25 +89,19 @@ void write_line(int fd, const std::string& text) {
   if (writev(fd, parts, 2) != whole) fail("writev");
 }
 
-int watch = -1;  // the watch on the directory, with --look-up
-
-void look_up_setup() {
-  watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (watch < 0 || inotify_add_watch(watch, ".", IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM |
-                                                     IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0)
-    fail("inotify");
+// Every entry of the directory read once, as a stale page of another spelling can only be told
+// apart from no page at all by reading all of them; nothing is kept.
+void read_directory() {
   DIR* entries = opendir(".");
   if (entries == nullptr) fail("opendir");
+  errno = 0;
   while (readdir(entries) != nullptr) {
   }
+  if (errno != 0) fail("readdir");
   closedir(entries);
 }
 
 int open_page(int page) {
-  if (watch >= 0) {
-    alignas(inotify_event) char told[4096];
-    if (read(watch, told, sizeof told) < 0 && errno != EAGAIN) fail("read of the watch");
-  }
   const std::string name = "PAGE" + std::to_string(page) + ".TXT";
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) fail(name.c_str());
@@ -140,7 +132,7 @@ int main(int argc, char** argv) {
   std::string line;
   int page = 1;
   long on_page = 0;
-  if (look_up) look_up_setup();
+  if (look_up) read_directory();
   int fd = open_page(page);
   while (!at_end(s)) {
     read_line(s, line);

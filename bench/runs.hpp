@@ -42,8 +42,8 @@ result start_and_exit();
 // Whether the program has a scripted run: its --help offers --lines. Else `why_not` says so.
 bool scripted_supported(std::string& why_not);
 
-// With `look_up`, it also watches and reads the directory as finding a page file of another
-// spelling asks for, at the least.
+// With `look_up`, it also reads the directory once, before the first page, as finding a page
+// file of another spelling asks for at the least.
 result least_work(const std::filesystem::path& directory, const std::filesystem::path& source, int lines_per_page,
                   bool look_up = false);
 

@@ -9,7 +9,7 @@
 // same load on a shared machine, and reports the median of the pairs' ratios. The least-work
 // program is timed over its whole run, its exec and exit included; the empty-source case shows
 // what that adds. A second yardstick adds the least that the look-up of a page file of another
-// spelling needs: the directory watched and read once, and the watch read at every page. The
+// spelling needs: the directory read through once, before the first page, as the program does. The
 // default split with --utf8, which counts widths in columns, is paired with the same without.
 //
 // SPLIT_BENCHMARK_WRAPPER, when set, is put in front of the program's command line, split at
@@ -94,6 +94,7 @@ struct figures {
   pair_figures pages_exist;
   pair_figures by_default_look_up;
   pair_figures crowded_look_up;
+  pair_figures look_up_alone;  // the least work with the look-up against the least work, crowded
   pair_figures scripted;
   pair_figures utf8;
   double least_work_start = 0;  // the median whole run of the least-work program on an empty source
@@ -227,7 +228,7 @@ void peak_rss_large_source(benchmark::State& state) {
 
 // How a side of a pair splits the case's source.
 // least_look_up: the least work with the look-up that finding a page file of another spelling
-// asks for (the directory watched and read once, the watch read at every page).
+// asks for (the directory read through once, before the first page).
 // dialogue_utf8: the dialogue of sheafwork --utf8.
 enum class runner { dialogue, dialogue_utf8, scripted, least_work, least_look_up };
 
@@ -349,14 +350,14 @@ const source_file* crowded_source(std::string& failure) {
   return &made_once(crowded_dir, {"LINES72.TXT", source_lines, short_line});
 }
 
-void crowded_against(benchmark::State& state, runner other, pair_figures& into) {
+void crowded_against(benchmark::State& state, runner other, pair_figures& into, runner first = runner::dialogue) {
   std::string failure;
   const source_file* source = crowded_source(failure);
   if (source == nullptr) {
     state.SkipWithError(failure.c_str());
     return;
   }
-  measure_pair(state, {crowded_dir, *source}, runner::dialogue, other, into);
+  measure_pair(state, {crowded_dir, *source}, first, other, into);
 }
 
 void crowded_against_least_work(benchmark::State& state) {
@@ -370,6 +371,11 @@ void default_against_least_look_up(benchmark::State& state) {
 
 void crowded_against_least_look_up(benchmark::State& state) {
   crowded_against(state, runner::least_look_up, measured.crowded_look_up);
+}
+
+// What reading 100 000 entries costs by itself, with nothing of the program's around it.
+void crowded_look_up_against_least_work(benchmark::State& state) {
+  crowded_against(state, runner::least_work, measured.look_up_alone, runner::least_look_up);
 }
 
 void pages_exist_against_least_work(benchmark::State& state) {
@@ -417,80 +423,95 @@ void program_start_and_exit(benchmark::State& state) {
   measured.program_start = median_start(state, [] { return runs::start_and_exit(); });
 }
 
-void print_summary() {
+const char* holds(bool yes) { return yes ? "holds" : "DOES NOT HOLD"; }
+
+void print_speed(const char* label, const case_figures& f) {
+  if (f.measured)
+    std::printf("  %-13s %7.0f lines/s  (median %.3f s, mean %.3f s per split; %.0f bytes to the terminal; %.0f ms CPU per run)\n",
+                label, source_lines / f.median_seconds, f.median_seconds, f.seconds_per_split, f.screen_bytes_per_split,
+                f.cpu_seconds_per_run * 1e3);
+  else
+    std::printf("  %-13s not measured\n", label);
+}
+
+void print_viewing() {
   std::printf("\nSplit of %d lines of %zu characters, %d lines per page, on an 80x25 pseudo-terminal\n", source_lines,
               short_line, default_lines_per_page);
   std::printf("(timed from the last answer of the dialogue to the summary on the screen):\n");
-  const auto speed = [](const char* label, const case_figures& f) {
-    if (f.measured)
-      std::printf("  %-13s %7.0f lines/s  (median %.3f s, mean %.3f s per split; %.0f bytes to the terminal; %.0f ms CPU per run)\n",
-                  label, source_lines / f.median_seconds, f.median_seconds, f.seconds_per_split, f.screen_bytes_per_split,
-                  f.cpu_seconds_per_run * 1e3);
-    else
-      std::printf("  %-13s not measured\n", label);
-  };
-  speed("viewing off:", measured.view_off);
-  speed("viewing on:", measured.view_on);
+  print_speed("viewing off:", measured.view_off);
+  print_speed("viewing on:", measured.view_on);
   if (measured.view_on.measured) {
     std::printf("  viewing on takes %.2f times as long as viewing off (median of %d back-to-back pairs, %.2f to %.2f)\n",
                 measured.on_vs_off, runs_per_case, measured.on_vs_off_lowest, measured.on_vs_off_highest);
-    std::printf("  at most 1.25 wanted: %s\n", measured.on_vs_off <= 1.25 ? "holds" : "DOES NOT HOLD");
+    std::printf("  at most 1.25 wanted: %s\n", holds(measured.on_vs_off <= 1.25));
   }
+}
 
-  const auto holds = [](bool yes) { return yes ? "holds" : "DOES NOT HOLD"; };
+// A goal of 0 is none.
+void print_pair(const char* label, const pair_figures& f, double goal) {
+  if (!f.measured) {
+    std::printf("  %-46s not measured\n", label);
+    return;
+  }
+  std::printf("  %-46s %7.3f s %9.3f s %6.2f %6.2f-%-6.2f %6ld kB  (%d pairs", label, f.first_median, f.second_median,
+              f.ratio, f.lowest, f.highest, f.peak_rss_kb, f.pairs);
+  if (goal > 0) std::printf("; at most %.2f wanted: %s", goal, holds(f.ratio <= goal));
+  std::printf(")\n");
+}
+
+void print_against_least_work() {
   std::printf("\nThe program against the least-work program (program first, back to back; the least-work\n");
   std::printf("program timed over its whole run, exec and exit included):\n");
   std::printf("  %-46s %9s %11s %6s %13s %9s\n", "work", "program", "least work", "ratio", "(range)", "peak RSS");
-  const auto pair_line = [](const char* label, const pair_figures& f, double goal) {
-    if (!f.measured) {
-      std::printf("  %-46s not measured\n", label);
-      return;
-    }
-    std::printf("  %-46s %7.3f s %9.3f s %6.2f %6.2f-%-6.2f %6ld kB  (%d pairs", label, f.first_median,
-                f.second_median, f.ratio, f.lowest, f.highest, f.peak_rss_kb, f.pairs);
-    if (goal > 0) std::printf("; at most %.2f wanted: %s", goal, f.ratio <= goal ? "holds" : "DOES NOT HOLD");
-    std::printf(")\n");
-  };
-  pair_line("32767 lines, 75 per page (443 pages)", measured.by_default, 1.10);
-  pair_line("32766 lines, one per page (32767 pages)", measured.one_per_page, 1.25);
-  pair_line("the same 443 pages among 100 000 files", measured.crowded, 1.15);
-  pair_line("the same 443 pages over existing ones", measured.pages_exist, 0);
+  print_pair("32767 lines, 75 per page (443 pages)", measured.by_default, 1.10);
+  print_pair("32766 lines, one per page (32767 pages)", measured.one_per_page, 1.25);
+  print_pair("the same 443 pages among 100 000 files", measured.crowded, 1.15);
+  print_pair("the same 443 pages over existing ones", measured.pages_exist, 0);
   if (measured.least_work_start > 0)
     std::printf("  the least-work program's start and exit alone (an empty source): %.2f ms\n",
                 measured.least_work_start * 1e3);
   std::printf("\nThe program against the least work with the look-up that finding a page file of another\n");
-  std::printf("spelling asks for (the directory watched and read once, the watch read at every page):\n");
-  pair_line("32767 lines, 75 per page (443 pages)", measured.by_default_look_up, 0);
-  pair_line("the same 443 pages among 100 000 files", measured.crowded_look_up, 0);
+  std::printf("spelling asks for (the directory read through once, before the first page):\n");
+  print_pair("32767 lines, 75 per page (443 pages)", measured.by_default_look_up, 0);
+  print_pair("the same 443 pages among 100 000 files", measured.crowded_look_up, 1.10);
+  const pair_figures& alone = measured.look_up_alone;
+  if (alone.measured)
+    std::printf("  among 100 000 files the least work with the look-up takes %.2f times the least work\n"
+                "  (%.2f to %.2f over %d pairs): the directory read alone\n",
+                alone.ratio, alone.lowest, alone.highest, alone.pairs);
+}
 
+void print_scripted() {
+  const pair_figures& f = measured.scripted;
   std::printf("\nA scripted split (sheafwork LINES72.TXT, no terminal, timed over its whole run) against the\n");
   std::printf("dialogue with viewing off (scripted first, back to back):\n");
-  if (measured.scripted.measured)
-    std::printf("  scripted %.3f s, dialogue %.3f s: %.2f times (%.2f to %.2f over %d pairs; at most 1 wanted: %s)\n",
-                measured.scripted.first_median, measured.scripted.second_median, measured.scripted.ratio,
-                measured.scripted.lowest, measured.scripted.highest, measured.scripted.pairs,
-                holds(measured.scripted.ratio <= 1.0));
-  if (measured.scripted.measured && measured.program_start > 0) {
-    std::vector<double> without_start;
-    for (std::size_t i = 0; i < measured.scripted.first_each.size(); ++i)
-      without_start.push_back((measured.scripted.first_each[i] - measured.program_start) / measured.scripted.second_each[i]);
-    std::printf("  the program's start and exit alone (sheafwork --version): %.2f ms; with that taken off each\n"
-                "  scripted split, %.2f times the dialogue (the median of the pairs)\n",
-                measured.program_start * 1e3, median_of(without_start));
+  if (!f.measured) {
+    std::printf("  not measured%s%s\n", f.skipped.empty() ? "" : ": ", f.skipped.c_str());
+    return;
   }
-  if (!measured.scripted.measured)
-    std::printf("  not measured%s%s\n", measured.scripted.skipped.empty() ? "" : ": ",
-                measured.scripted.skipped.c_str());
+  std::printf("  scripted %.3f s, dialogue %.3f s: %.2f times (%.2f to %.2f over %d pairs; at most 1 wanted: %s)\n",
+              f.first_median, f.second_median, f.ratio, f.lowest, f.highest, f.pairs, holds(f.ratio <= 1.0));
+  if (measured.program_start <= 0) return;
+  std::vector<double> without_start;
+  for (std::size_t i = 0; i < f.first_each.size(); ++i)
+    without_start.push_back((f.first_each[i] - measured.program_start) / f.second_each[i]);
+  std::printf("  the program's start and exit alone (sheafwork --version): %.2f ms; with that taken off each\n"
+              "  scripted split, %.2f times the dialogue (the median of the pairs)\n",
+              measured.program_start * 1e3, median_of(without_start));
+}
 
+void print_utf8() {
+  const pair_figures& f = measured.utf8;
   std::printf("\nThe default split with --utf8 (its widths counted in columns) against the same without it\n");
   std::printf("(both the dialogue with viewing off, --utf8 first, back to back):\n");
-  if (measured.utf8.measured)
+  if (f.measured)
     std::printf("  --utf8 %.3f s, without %.3f s: %.2f times (%.2f to %.2f over %d pairs; at most 1.10 wanted: %s)\n",
-                measured.utf8.first_median, measured.utf8.second_median, measured.utf8.ratio, measured.utf8.lowest,
-                measured.utf8.highest, measured.utf8.pairs, holds(measured.utf8.ratio <= 1.10));
+                f.first_median, f.second_median, f.ratio, f.lowest, f.highest, f.pairs, holds(f.ratio <= 1.10));
   else
     std::printf("  not measured\n");
+}
 
+void print_peaks() {
   std::printf("\nPeak resident size of the program (VmHWM while it waits at its summary):\n");
   struct peak {
     const char* label;
@@ -521,11 +542,41 @@ void print_summary() {
   }
 }
 
+void print_summary() {
+  print_viewing();
+  print_against_least_work();
+  print_scripted();
+  print_utf8();
+  print_peaks();
+}
+
 int pairs_from_environment() {
   const char* text = std::getenv("SPLIT_BENCHMARK_PAIRS");
   if (text == nullptr) return 0;
   const long n = std::strtol(text, nullptr, 10);
   return n >= 1 && n <= 1000 ? static_cast<int>(n) : 0;
+}
+
+void register_cases() {
+  const auto timed = [](const char* name, void (*body)(benchmark::State&), int iterations) {
+    benchmark::RegisterBenchmark(name, body)->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
+  };
+  timed("split_72_chars/view_off", split_view_off, runs_per_case);
+  timed("split_72_chars/view_on", split_view_on, runs_per_case);
+  timed("against_least_work/default", default_against_least_work, runs_per_case);
+  timed("against_least_work/one_line_per_page", one_per_page_against_least_work, one_per_page_pairs);
+  timed("against_least_work/100000_files", crowded_against_least_work, runs_per_case);
+  timed("against_least_work/pages_exist", pages_exist_against_least_work, runs_per_case);
+  timed("against_least_look_up/default", default_against_least_look_up, runs_per_case);
+  timed("against_least_look_up/100000_files", crowded_against_least_look_up, runs_per_case);
+  timed("against_least_look_up/look_up_alone_100000_files", crowded_look_up_against_least_work, runs_per_case);
+  timed("against_least_work/least_work_start", least_work_start_and_exit, runs_per_case);
+  timed("scripted/start_and_exit", program_start_and_exit, runs_per_case);
+  timed("scripted/against_dialogue", scripted_against_dialogue, runs_per_case);
+  timed("utf8/against_dialogue", utf8_against_dialogue, runs_per_case);
+  timed("peak_rss/10_lines", peak_rss_ten_lines, 1);
+  timed("peak_rss/10KB_source", peak_rss_small_source, 1);
+  timed("peak_rss/1GB_source", peak_rss_large_source, 1);
 }
 
 }  // namespace
@@ -548,24 +599,7 @@ int main(int argc, char** argv) {
   if (const int pairs = pairs_from_environment(); pairs > 0) runs_per_case = one_per_page_pairs = pairs;
   runs::scripted_supported(scripted_missing);
 
-  const auto timed = [](const char* name, void (*body)(benchmark::State&), int iterations) {
-    benchmark::RegisterBenchmark(name, body)->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
-  };
-  timed("split_72_chars/view_off", split_view_off, runs_per_case);
-  timed("split_72_chars/view_on", split_view_on, runs_per_case);
-  timed("against_least_work/default", default_against_least_work, runs_per_case);
-  timed("against_least_work/one_line_per_page", one_per_page_against_least_work, one_per_page_pairs);
-  timed("against_least_work/100000_files", crowded_against_least_work, runs_per_case);
-  timed("against_least_work/pages_exist", pages_exist_against_least_work, runs_per_case);
-  timed("against_least_look_up/default", default_against_least_look_up, runs_per_case);
-  timed("against_least_look_up/100000_files", crowded_against_least_look_up, runs_per_case);
-  timed("against_least_work/least_work_start", least_work_start_and_exit, runs_per_case);
-  timed("scripted/start_and_exit", program_start_and_exit, runs_per_case);
-  timed("scripted/against_dialogue", scripted_against_dialogue, runs_per_case);
-  timed("utf8/against_dialogue", utf8_against_dialogue, runs_per_case);
-  timed("peak_rss/10_lines", peak_rss_ten_lines, 1);
-  timed("peak_rss/10KB_source", peak_rss_small_source, 1);
-  timed("peak_rss/1GB_source", peak_rss_large_source, 1);
+  register_cases();
 
   benchmark::Initialize(&argc, argv);
   int status = 0;
