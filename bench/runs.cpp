@@ -129,114 +129,126 @@ struct step {
   std::string reply;
 };
 
+constexpr std::size_t split_starts = 4;  // timing starts with this step's reply
+constexpr std::size_t split_ends = 5;    // and ends when this step's mark is shown
+
+// A dialogue being answered on the master side of its terminal.
+struct answering {
+  std::vector<step> steps;
+  std::size_t next = 0;  // the step waited for
+  std::string seen;      // output not yet matched against the step waited for
+  steady::time_point split_start{};
+  pid_t child = -1;
+  int master = -1;
+  result got;
+};
+
+// Starts the program on a new 80x25 pseudo-terminal in `directory`; -1 when none can be had.
+pid_t start_on_terminal(const fs::path& directory, const std::vector<char*>& argv, int& master) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child != 0) return child;
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LANG", "C.UTF-8", 1);
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "NO_COLOR", "LINES", "COLUMNS"}) unsetenv(name);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+// Types the reply to every step whose mark has shown; false, with the failure, when typing fails.
+bool answer_what_shows(answering& a) {
+  while (a.next < a.steps.size()) {
+    const auto at = a.seen.find(a.steps[a.next].wait_for);
+    if (at == std::string::npos) return true;
+    if (a.next == split_ends) {
+      a.got.seconds = std::chrono::duration<double>(steady::now() - a.split_start).count();
+      // Still alive and waiting for a key: its own count of its peak, without the copy of
+      // the benchmark that it was before exec.
+      a.got.peak_rss_kb = high_water_kb(a.child);
+    }
+    a.seen.erase(0, at + a.steps[a.next].wait_for.size());
+    const auto& reply = a.steps[a.next].reply;
+    if (write(a.master, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) {
+      a.got.failure = "cannot type on the terminal";
+      return false;
+    }
+    if (a.next == split_starts) a.split_start = steady::now();
+    ++a.next;
+  }
+  return true;
+}
+
+// Reads what the program shows and answers it until the program is gone; false when the run
+// went wrong or took too long, the failure noted.
+bool answer_until_gone(answering& a) {
+  const auto give_up_at = steady::now() + patience;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    pollfd wait{a.master, POLLIN, 0};
+    const int ready = poll(&wait, 1, 200);
+    if (ready < 0 && errno != EINTR) {
+      a.got.failure = std::string("poll: ") + std::strerror(errno);
+      return false;
+    }
+    if (steady::now() > give_up_at) {
+      a.got.failure = "no progress while waiting for \"" +
+                      std::string(a.steps[std::min(a.next, a.steps.size() - 1)].wait_for) + "\"";
+      return false;
+    }
+    if (ready <= 0) continue;
+    const ssize_t read_now = read(a.master, buffer.data(), buffer.size());
+    if (read_now <= 0) return true;  // EIO once the program has closed its side
+    a.seen.append(buffer.data(), static_cast<std::size_t>(read_now));
+    if (a.next == split_ends) a.got.screen_bytes += static_cast<std::size_t>(read_now);
+    if (!answer_what_shows(a)) return false;
+    if (a.next < a.steps.size() && a.seen.find("too long") != std::string::npos) {
+      a.got.failure = "the program showed a long-line notice";
+      return false;
+    }
+    // Keep enough to find a mark cut in two by the reads, and enough to show on a failure.
+    if (a.seen.size() > (1 << 16)) a.seen.erase(0, a.seen.size() - 4096);
+  }
+}
+
 }  // namespace
 
 // The master side is drained all the time, or the program would block on a full terminal.
 result dialogue(const fs::path& directory, const std::string& source_name, const answers& typed,
                 const std::vector<std::string>& options) {
-  result got;
-  const std::vector<step> steps = {
-      {"continue", "\r"},                          // the title screen's pause
-      {"paginated", source_name + "\r"},           // the source's name
-      {"[n/Y]", typed.view ? "y" : "n"},           // viewing
-      {"[75]", typed.lines_per_page + "\r"},       // lines per page
-      {"[72]", typed.max_chars + "\r"},            // characters per line
-      {"pages.", "\r"},                            // the summary's pause
+  answering a;
+  a.steps = {
+      {"continue", "\r"},                     // the title screen's pause
+      {"paginated", source_name + "\r"},      // the source's name
+      {"[n/Y]", typed.view ? "y" : "n"},      // viewing
+      {"[75]", typed.lines_per_page + "\r"},  // lines per page
+      {"[72]", typed.max_chars + "\r"},       // characters per line
+      {"pages.", "\r"},                       // the summary's pause
   };
-  constexpr std::size_t split_starts = 4;  // timing starts with this step's reply
-  constexpr std::size_t split_ends = 5;    // and ends when this step's mark is shown
-
   auto command = program_command();
   command.insert(command.end(), options.begin(), options.end());
   const auto argv = argv_of(command);
-
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) {
-    got.failure = std::string("forkpty: ") + std::strerror(errno);
-    return got;
-  }
-  if (child == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_CTYPE");
-    unsetenv("NO_COLOR");
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
-    execvp(argv[0], argv.data());
-    _exit(127);
+  a.child = start_on_terminal(directory, argv, a.master);
+  if (a.child < 0) {
+    a.got.failure = std::string("forkpty: ") + std::strerror(errno);
+    return a.got;
   }
 
-  std::string seen;  // output not yet matched against the step waited for
-  std::size_t next = 0;
-  steady::time_point split_start{};
-  const auto give_up_at = steady::now() + patience;
-  std::vector<char> buffer(1 << 16);
-  bool program_gone = false;
-  while (!program_gone) {
-    pollfd wait{master, POLLIN, 0};
-    const int ready = poll(&wait, 1, 200);
-    if (ready < 0 && errno != EINTR) {
-      got.failure = std::string("poll: ") + std::strerror(errno);
-      break;
-    }
-    if (steady::now() > give_up_at) {
-      got.failure = "no progress while waiting for \"" + std::string(steps[std::min(next, steps.size() - 1)].wait_for) + "\"";
-      break;
-    }
-    if (ready <= 0) continue;
-    const ssize_t read_now = read(master, buffer.data(), buffer.size());
-    if (read_now <= 0) {  // EIO once the program has closed its side
-      program_gone = true;
-      break;
-    }
-    seen.append(buffer.data(), static_cast<std::size_t>(read_now));
-    if (next == split_ends) got.screen_bytes += static_cast<std::size_t>(read_now);
-    while (next < steps.size()) {
-      const auto at = seen.find(steps[next].wait_for);
-      if (at == std::string::npos) break;
-      if (next == split_ends) {
-        got.seconds = std::chrono::duration<double>(steady::now() - split_start).count();
-        // Still alive and waiting for a key: its own count of its peak, without the copy of
-        // the benchmark that it was before exec.
-        got.peak_rss_kb = high_water_kb(child);
-      }
-      seen.erase(0, at + steps[next].wait_for.size());
-      const auto& reply = steps[next].reply;
-      if (write(master, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) {
-        got.failure = "cannot type on the terminal";
-        break;
-      }
-      if (next == split_starts) split_start = steady::now();
-      ++next;
-    }
-    if (!got.failure.empty()) break;
-    if (next < steps.size() && seen.find("too long") != std::string::npos) {
-      got.failure = "the program showed a long-line notice";
-      break;
-    }
-    // Keep enough to find a mark cut in two by the reads, and enough to show on a failure.
-    if (seen.size() > (1 << 16)) seen.erase(0, seen.size() - 4096);
-  }
-
-  if (!program_gone) kill(child, SIGKILL);
+  const bool program_gone = answer_until_gone(a);
+  if (!program_gone) kill(a.child, SIGKILL);
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) < 0 && got.failure.empty())
-    got.failure = std::string("wait4: ") + std::strerror(errno);
-  close(master);
-  got.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-
-  if (got.failure.empty() && next < steps.size())
-    got.failure = "the program ended while waiting for \"" + std::string(steps[next].wait_for) + "\"";
-  if (got.failure.empty()) got.failure = status_failure(status);
-  if (!got.failure.empty()) got.failure += "; last shown: " + shown_tail(seen);
-  return got;
+  if (wait4(a.child, &status, 0, &usage) < 0 && a.got.failure.empty())
+    a.got.failure = std::string("wait4: ") + std::strerror(errno);
+  close(a.master);
+  a.got.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+  if (a.got.failure.empty() && a.next < a.steps.size())
+    a.got.failure = "the program ended while waiting for \"" + std::string(a.steps[a.next].wait_for) + "\"";
+  if (a.got.failure.empty()) a.got.failure = status_failure(status);
+  if (!a.got.failure.empty()) a.got.failure += "; last shown: " + shown_tail(a.seen);
+  return a.got;
 }
 
 result scripted(const fs::path& directory, const std::string& source_name) {

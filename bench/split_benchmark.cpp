@@ -279,6 +279,22 @@ std::string same_pages_as_least_work(runner way, const split_case& c) {
   return wrong;
 }
 
+// The figures of the pairs measured: each side's median, and the median and range of their ratios.
+pair_figures figures_of(const std::vector<double>& first_seconds, const std::vector<double>& second_seconds,
+                        const std::vector<double>& ratios, long peak) {
+  return {true,
+          static_cast<int>(ratios.size()),
+          median_of(first_seconds),
+          median_of(second_seconds),
+          median_of(ratios),
+          *std::min_element(ratios.begin(), ratios.end()),
+          *std::max_element(ratios.begin(), ratios.end()),
+          peak,
+          {},
+          first_seconds,
+          second_seconds};
+}
+
 void measure_pair(benchmark::State& state, const split_case& c, runner first, runner second, pair_figures& into) {
   const int pages = bench_files::pages_for(c.source.lines, c.lines_per_page);
   if (auto wrong = same_pages_as_least_work(first, c); !wrong.empty()) {
@@ -308,17 +324,7 @@ void measure_pair(benchmark::State& state, const split_case& c, runner first, ru
     peak = std::max({peak, a.peak_rss_kb, b.peak_rss_kb});
   }
   bench_files::remove_pages(c.directory, pages);
-  into = {true,
-          static_cast<int>(ratios.size()),
-          median_of(first_seconds),
-          median_of(second_seconds),
-          median_of(ratios),
-          *std::min_element(ratios.begin(), ratios.end()),
-          *std::max_element(ratios.begin(), ratios.end()),
-          peak,
-          {},
-          first_seconds,
-          second_seconds};
+  into = figures_of(first_seconds, second_seconds, ratios, peak);
   state.counters["other_ms"] = into.second_median * 1e3;
   state.counters["ratio"] = into.ratio;
   if (peak > 0) state.counters["peak_rss_kb"] = static_cast<double>(peak);
