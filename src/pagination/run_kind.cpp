@@ -45,7 +45,7 @@ void write_error(const std::string& text) {
 // run says so, once, and goes on by the rule it was given. By that rule no CR has ended a line
 // before the LF is seen, so it is always in line 1.
 void tell_unix_line_ends() {
-  if (told || textfile::lone_line_feed_ends_line || !textfile::holds_unix_line_ends(flow::source_file)) return;
+  if (told || !textfile::holds_unix_line_ends(flow::source_file)) return;
   told = true;
   write_error("sheafwork: " + failure_message::source_name() +
               ": line 1 holds LF line ends; give --lf to split Unix text\n");
@@ -101,7 +101,8 @@ void tell_standard_input_closed() { write_error("sheafwork: standard input is cl
 
 void line_copied() {
   if (dialogue()) return;
-  tell_unix_line_ends();
+  // Only line 1 can show it: looked at once, not for every line.
+  if (flow::program.lines_read == 1) tell_unix_line_ends();
   progress_line::update(flow::program.lines_read, flow::program.page_number);
 }
 

@@ -92,7 +92,7 @@ void read_line(block_state& s, int fd, bool lone_line_feed_ends_line, std::strin
     const std::size_t data = end_mark != nullptr ? static_cast<std::size_t>(end_mark - start) : left;
     const char* line_end = line_end_in(start, data, lone_line_feed_ends_line);
     const std::size_t taken = line_end != nullptr ? static_cast<std::size_t>(line_end - start) : data;
-    if (!s.carriage_return_seen) note_line_ends(s, start, taken, line_end);
+    if (!lone_line_feed_ends_line && !s.carriage_return_seen) note_line_ends(s, start, taken, line_end);
     append(line, start, taken, at);
     s.next += taken;
     if (line_end != nullptr) return take_line_end(s, *line_end);

@@ -27,8 +27,8 @@ struct block_state {
   bool drained = false;       // a read found nothing more; none is tried again
   // A CR ended the last block, so an LF opening the next one still belongs to its line end.
   bool line_feed_may_follow = false;
-  // Whether a CR has ended a line yet, and whether an LF stood inside a line before that:
-  // the mark of Unix text read by the CR rule.
+  // Read by the CR rule alone: whether a CR has ended a line yet, and whether an LF stood
+  // inside a line before that, the mark of Unix text.
   bool carriage_return_seen = false;
   bool lone_line_feed_seen = false;
 };

@@ -339,6 +339,28 @@ TEST_F(scripted_run_test, directory_takes_the_page_files) {
   EXPECT_EQ(file_bytes("out/PAGE1.TXT"), "1\r\n");
 }
 
+// Unix text read without --lf is told once, and again by the next run; with --lf, or where a
+// CR came first, it is not.
+TEST_F(scripted_run_test, unix_line_ends_without_lf_are_told_once_each_run) {
+  write_bytes("UNIX.TXT", "one\ntwo\n");
+  write_bytes("MIXED.TXT", "one\r\ntwo\nthree\r\n");
+  const std::string told = "sheafwork: UNIX.TXT: line 1 holds LF line ends; give --lf to split Unix text\n";
+  struct notice_case {
+    std::vector<std::string_view> options;
+    const char* file;
+    std::string err;
+  };
+  for (const notice_case& c : {notice_case{{}, "UNIX.TXT", told}, notice_case{{}, "UNIX.TXT", told},
+                               notice_case{{"--lf"}, "UNIX.TXT", ""}, notice_case{{}, "MIXED.TXT", ""}}) {
+    SCOPED_TRACE(c.file);
+    fresh_program();
+    const outcome run = captured([&] { return scripted_run::run(split_of(c.file, c.options)); });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.err);
+    remove_page_files();
+  }
+}
+
 TEST_F(scripted_run_test, usage_of_the_program_wide_values_matches_the_dialogue) {
   write_bytes("SOURCE.TXT", "a\r\n");
   EXPECT_EQ(captured([] { return scripted_run::run(split_of("SOURCE.TXT")); }).status, 0);
