@@ -86,6 +86,20 @@ void settle_owed_scroll() {
   to_next_row();
 }
 
+// One cell on, as every write moves: from column 80 of rows 1-23 to the next row at once, from
+// rows 24 and 25 with the scroll owed.
+void step_right() {
+  auto& s = now.shown;
+  if (s.cursor_column < terminal::columns) {
+    ++s.cursor_column;
+  } else if (s.cursor_row < last_scrolling_row) {
+    ++s.cursor_row;
+    s.cursor_column = 1;
+  } else {
+    now.wrap_pending = true;
+  }
+}
+
 // Writes the codes row run by row. Filling column 80 of rows 1-23 moves on at once; on rows 24
 // and 25 the scroll is owed to whatever comes next.
 void write(std::string_view text) {
@@ -102,15 +116,9 @@ void write(std::string_view text) {
       out[k].code = static_cast<std::uint8_t>(text[done + k]);
     }
     done += run;
-    if (run < room) {
-      s.cursor_column += static_cast<int>(run);
-    } else if (s.cursor_row < last_scrolling_row) {
-      ++s.cursor_row;
-      s.cursor_column = 1;
-    } else {
-      s.cursor_column = terminal::columns;
-      now.wrap_pending = true;
-    }
+    // The cursor goes onto the run's last cell, then one cell on.
+    s.cursor_column += static_cast<int>(run) - 1;
+    step_right();
   }
 }
 
@@ -121,20 +129,6 @@ void print_fitted(std::string_view text) {
     end_line();
   write(text);
   screen_changed();
-}
-
-// One cell on, as write() moves: from column 80 of rows 1-23 to the next row at once, from
-// rows 24 and 25 with the scroll owed.
-void step_right() {
-  auto& s = now.shown;
-  if (s.cursor_column < terminal::columns) {
-    ++s.cursor_column;
-  } else if (s.cursor_row < last_scrolling_row) {
-    ++s.cursor_row;
-    s.cursor_column = 1;
-  } else {
-    now.wrap_pending = true;
-  }
 }
 
 // Puts the cell under the cursor and moves on; returns the cell written.

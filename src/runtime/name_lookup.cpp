@@ -214,4 +214,10 @@ std::optional<write_target> to_write(std::string_view spelling, std::string_view
 
 void forget_directory() { kept = {}; }
 
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace name_lookup

@@ -53,4 +53,7 @@ std::optional<write_target> to_write(std::string_view spelling, std::string_view
 // Drops what is kept, once the files it served are all closed: the next split reads afresh.
 void forget_directory();
 
+// The directory a path names its file in: "." for a bare name, "/" for one at the root.
+std::string directory_of(const std::string& path);
+
 }  // namespace name_lookup

@@ -20,12 +20,6 @@ namespace {
 // a pipe without a reader from holding the program; a plain file takes no notice of it.
 constexpr int page_flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-std::string parent_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A failure to open `path` as a page: a link (ELOOP), or a pipe without a reader or a socket
 // (ENXIO), is refused as not a file to write; the same codes from a path that cannot be
 // followed keep their meaning.
@@ -88,7 +82,7 @@ opened_page open(std::string_view spelling, std::string_view directory, errors::
   struct stat status {};
   if (fstat(page.handle.fd, &status) != 0) file_errors::raise_host(errno, at);
   // A page file is only ever a plain file: never a device, pipe or socket a name was left as.
-  if (!S_ISREG(status.st_mode) || planted_in_shared_directory(parent_of(target->path), status))
+  if (!S_ISREG(status.st_mode) || planted_in_shared_directory(name_lookup::directory_of(target->path), status))
     errors::raise(errors::access_refused, at);
   page.device = status.st_dev;
   page.inode = status.st_ino;

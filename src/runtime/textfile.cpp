@@ -29,12 +29,6 @@ bool is_directory(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The checks every opening makes before it looks at the host; returns the name as the host spells it.
 std::string checked_name(int file_number, std::string_view given, errors::position at,
                          spelling how = spelling::typed) {
@@ -48,7 +42,7 @@ std::string checked_name(int file_number, std::string_view given, errors::positi
 // disk: such a name names no file. It is missing like any other, unless a directory on its
 // way is missing first.
 [[noreturn]] void raise_no_such_name(const std::string& spelling, errors::position at) {
-  const std::string directory = directory_of(spelling);
+  const std::string directory = name_lookup::directory_of(spelling);
   std::optional<std::string> path;
   if (directory.find('\0') == std::string::npos) path = name_lookup::on_disk(directory, at);
   errors::raise(path && is_directory(*path) ? errors::no_such_file : errors::no_such_directory, at, ENOENT);
@@ -100,7 +94,7 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
   handles::descriptor source = handles::open_path(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (!source.open()) {
     if (errno == ENOENT)
-      errors::raise(is_directory(directory_of(*path)) ? errors::no_such_file : errors::no_such_directory, at, ENOENT);
+      errors::raise(is_directory(name_lookup::directory_of(*path)) ? errors::no_such_file : errors::no_such_directory, at, ENOENT);
     // A typed name may grow past what the file system takes for one part (a code above 127 is
     // up to three bytes on disk): no file has such a name, so it is missing like any other.
     if (errno == ENAMETOOLONG && how == spelling::typed) raise_no_such_name(host_name, at);
