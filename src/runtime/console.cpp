@@ -122,11 +122,16 @@ void write(std::string_view text) {
   }
 }
 
+// The fit rule: a text of at most 80 columns that would pass column 80 starts on the next row.
+void fit(std::size_t width) {
+  if (width <= static_cast<std::size_t>(terminal::columns) &&
+      cursor_column() + static_cast<int>(width) - 1 > terminal::columns)
+    end_line();
+}
+
 void print_fitted(std::string_view text) {
   if (text.empty()) return;
-  if (text.size() <= static_cast<std::size_t>(terminal::columns) &&
-      cursor_column() + static_cast<int>(text.size()) - 1 > terminal::columns)
-    end_line();
+  fit(text.size());
   write(text);
   screen_changed();
 }
@@ -226,8 +231,7 @@ void print_text(std::string_view text) { print_fitted(text); }
 
 void print_utf8(std::string_view text) {
   if (text.empty()) return;
-  const int width = utf8_text::columns(text);
-  if (width <= terminal::columns && cursor_column() + width - 1 > terminal::columns) end_line();
+  fit(static_cast<std::size_t>(utf8_text::columns(text)));
   terminal::cell* before = nullptr;
   for (std::size_t at = 0; at < text.size();) {
     const utf8_text::character c = utf8_text::decode(text, at);
