@@ -24,8 +24,7 @@ void write_source(const fs::path& directory, const source_file& source) {
     char head[16];
     std::snprintf(head, sizeof head, "%05d ", n);
     auto at = static_cast<std::size_t>(n) % words.size();
-    for (std::size_t i = 0; i < source.line_chars; ++i)
-      line[i] = i < 6 ? head[i] : words[at++ % words.size()];
+    for (std::size_t i = 0; i < source.line_chars; ++i) line[i] = i < 6 ? head[i] : words[at++ % words.size()];
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
   if (!out) throw std::runtime_error("cannot write " + (directory / source.name).string());

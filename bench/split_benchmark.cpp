@@ -51,7 +51,7 @@ constexpr std::size_t small_source_bytes = 10 * 1024;
 constexpr int crowd_size = 100000;
 constexpr std::uintmax_t least_free_for_large = std::uintmax_t{5} << 30;
 
-int runs_per_case = 20;  // a shared machine sways single splits by a third either way
+int runs_per_case = 20;      // a shared machine sways single splits by a third either way
 int one_per_page_pairs = 5;  // each pair writes and removes 65534 page files
 
 struct case_figures {
@@ -124,9 +124,7 @@ const source_file& made_once(const fs::path& directory, const source_file& sourc
   return made.back().second;
 }
 
-const source_file& seventy_two_char_source() {
-  return made_once(plain_dir, {"LINES72.TXT", source_lines, short_line});
-}
+const source_file& seventy_two_char_source() { return made_once(plain_dir, {"LINES72.TXT", source_lines, short_line}); }
 
 // One dialogue split of a fresh directory, its pages checked and removed.
 runs::result dialogue_split(const source_file& source, bool view, std::string_view max_chars_answer) {
@@ -245,19 +243,17 @@ runs::result split_by(runner way, const split_case& c) {
       const std::string lines = c.lines_per_page == default_lines_per_page ? "" : std::to_string(c.lines_per_page);
       return runs::dialogue(c.directory, c.source.name, {false, lines, ""});
     }
-    case runner::dialogue_utf8:
-      return runs::dialogue(c.directory, c.source.name, {false, "", ""}, {"--utf8"});
+    case runner::dialogue_utf8: return runs::dialogue(c.directory, c.source.name, {false, "", ""}, {"--utf8"});
     case runner::scripted: {
       auto run = runs::scripted(c.directory, c.source.name);
-      const std::string summary = "There now are " + std::to_string(bench_files::pages_for(c.source.lines, c.lines_per_page)) + " pages.";
+      const std::string summary =
+          "There now are " + std::to_string(bench_files::pages_for(c.source.lines, c.lines_per_page)) + " pages.";
       if (run.failure.empty() && runs::scripted_output().find(summary) == std::string::npos)
         run.failure = "the scripted run did not print \"" + summary + "\"";
       return run;
     }
-    case runner::least_work:
-      return runs::least_work(c.directory, c.source.name, c.lines_per_page);
-    case runner::least_look_up:
-      return runs::least_work(c.directory, c.source.name, c.lines_per_page, true);
+    case runner::least_work: return runs::least_work(c.directory, c.source.name, c.lines_per_page);
+    case runner::least_look_up: return runs::least_work(c.directory, c.source.name, c.lines_per_page, true);
   }
   return {};
 }
@@ -331,7 +327,8 @@ void measure_pair(benchmark::State& state, const split_case& c, runner first, ru
 }
 
 void default_against_least_work(benchmark::State& state) {
-  measure_pair(state, {plain_dir, seventy_two_char_source()}, runner::dialogue, runner::least_work, measured.by_default);
+  measure_pair(state, {plain_dir, seventy_two_char_source()}, runner::dialogue, runner::least_work,
+               measured.by_default);
 }
 
 void one_per_page_against_least_work(benchmark::State& state) {
@@ -433,9 +430,11 @@ const char* holds(bool yes) { return yes ? "holds" : "DOES NOT HOLD"; }
 
 void print_speed(const char* label, const case_figures& f) {
   if (f.measured)
-    std::printf("  %-13s %7.0f lines/s  (median %.3f s, mean %.3f s per split; %.0f bytes to the terminal; %.0f ms CPU per run)\n",
-                label, source_lines / f.median_seconds, f.median_seconds, f.seconds_per_split, f.screen_bytes_per_split,
-                f.cpu_seconds_per_run * 1e3);
+    std::printf(
+        "  %-13s %7.0f lines/s  (median %.3f s, mean %.3f s per split; %.0f bytes to the terminal; %.0f ms CPU per "
+        "run)\n",
+        label, source_lines / f.median_seconds, f.median_seconds, f.seconds_per_split, f.screen_bytes_per_split,
+        f.cpu_seconds_per_run * 1e3);
   else
     std::printf("  %-13s not measured\n", label);
 }
@@ -447,8 +446,9 @@ void print_viewing() {
   print_speed("viewing off:", measured.view_off);
   print_speed("viewing on:", measured.view_on);
   if (measured.view_on.measured) {
-    std::printf("  viewing on takes %.2f times as long as viewing off (median of %d back-to-back pairs, %.2f to %.2f)\n",
-                measured.on_vs_off, runs_per_case, measured.on_vs_off_lowest, measured.on_vs_off_highest);
+    std::printf(
+        "  viewing on takes %.2f times as long as viewing off (median of %d back-to-back pairs, %.2f to %.2f)\n",
+        measured.on_vs_off, runs_per_case, measured.on_vs_off_lowest, measured.on_vs_off_highest);
     std::printf("  at most 1.25 wanted: %s\n", holds(measured.on_vs_off <= 1.25));
   }
 }
@@ -482,9 +482,10 @@ void print_against_least_work() {
   print_pair("the same 443 pages among 100 000 files", measured.crowded_look_up, 1.10);
   const pair_figures& alone = measured.look_up_alone;
   if (alone.measured)
-    std::printf("  among 100 000 files the least work with the look-up takes %.2f times the least work\n"
-                "  (%.2f to %.2f over %d pairs): the directory read alone\n",
-                alone.ratio, alone.lowest, alone.highest, alone.pairs);
+    std::printf(
+        "  among 100 000 files the least work with the look-up takes %.2f times the least work\n"
+        "  (%.2f to %.2f over %d pairs): the directory read alone\n",
+        alone.ratio, alone.lowest, alone.highest, alone.pairs);
 }
 
 void print_scripted() {
@@ -501,9 +502,10 @@ void print_scripted() {
   std::vector<double> without_start;
   for (std::size_t i = 0; i < f.first_each.size(); ++i)
     without_start.push_back((f.first_each[i] - measured.program_start) / f.second_each[i]);
-  std::printf("  the program's start and exit alone (sheafwork --version): %.2f ms; with that taken off each\n"
-              "  scripted split, %.2f times the dialogue (the median of the pairs)\n",
-              measured.program_start * 1e3, median_of(without_start));
+  std::printf(
+      "  the program's start and exit alone (sheafwork --version): %.2f ms; with that taken off each\n"
+      "  scripted split, %.2f times the dialogue (the median of the pairs)\n",
+      measured.program_start * 1e3, median_of(without_start));
 }
 
 void print_utf8() {
@@ -526,7 +528,8 @@ void print_peaks() {
   const std::vector<peak> peaks = {
       {"10 lines:", measured.ten_lines.peak_rss_kb},
       {"10 KB source:", measured.small_source.peak_rss_kb},
-      {"32767 lines of 72 characters (2.4 MB):", std::max(measured.view_off.peak_rss_kb, measured.by_default.peak_rss_kb)},
+      {"32767 lines of 72 characters (2.4 MB):",
+       std::max(measured.view_off.peak_rss_kb, measured.by_default.peak_rss_kb)},
       {"32767 lines of 32750 characters (1 GB):", measured.large_source.peak_rss_kb},
       {"one line per page (32767 pages):", measured.one_per_page.peak_rss_kb},
       {"among 100 000 files:", measured.crowded.peak_rss_kb},

@@ -1,8 +1,8 @@
 // The console model fed any mix of writes, moves, colours and keys: after every step the
 // cursor is on the screen, every cell holds colours the screen can show and, when it holds a
 // character of UTF-8 text, that character as the console keeps it, and the rows are still
-// each stored once. A line of UTF-8 text that fits a row shows each character as itself. Arguments out of range must fail with 5 (or 15 for a long repeat)
-// and leave the cursor where it was; the keys of a read give what they spell.
+// each stored once. A line of UTF-8 text that fits a row shows each character as itself. Arguments out of range must
+// fail with 5 (or 15 for a long repeat) and leave the cursor where it was; the keys of a read give what they spell.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -260,8 +260,7 @@ void print_utf8(input& in) {
   console::end_line();
   const int row = console::now.shown.cursor_row;
   console::print_utf8(text);
-  if (const std::optional<std::u32string> expected = expected_row(text))
-    check(shown_row(row).starts_with(*expected));
+  if (const std::optional<std::u32string> expected = expected_row(text)) check(shown_row(row).starts_with(*expected));
 }
 
 void one_step(input& in) {

@@ -38,18 +38,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const command_line::settings given = command_line::parse(arguments);
   switch (given.what) {
-    case command_line::action::help:
-      return print_out(command_line::help_text());
-    case command_line::action::version:
-      return print_out(std::string("sheafwork ") + version::text + "\n");
+    case command_line::action::help: return print_out(command_line::help_text());
+    case command_line::action::version: return print_out(std::string("sheafwork ") + version::text + "\n");
     case command_line::action::usage_error:
       std::fprintf(stderr, "sheafwork: %s\nTry 'sheafwork --help' for more information.\n", given.reason.c_str());
       return exit_status::usage;
-    case command_line::action::scripted_run:
-      interrupt::install();
-      return scripted_run::run(given);
-    case command_line::action::dialogue:
-      break;
+    case command_line::action::scripted_run: interrupt::install(); return scripted_run::run(given);
+    case command_line::action::dialogue: break;
   }
   return run_dialogue(given);
 }

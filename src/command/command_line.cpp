@@ -21,11 +21,11 @@ constexpr char short_options[] = "-:l:w:ud:q";
 
 // In this order in the list of possibilities of an ambiguous start.
 constexpr ::option long_options[] = {
-    {"lines", required_argument, nullptr, 'l'},    {"width", required_argument, nullptr, 'w'},
-    {"view", no_argument, nullptr, opt_view},      {"lf", no_argument, nullptr, 'u'},
-    {"help", no_argument, nullptr, opt_help},      {"version", no_argument, nullptr, opt_version},
+    {"lines", required_argument, nullptr, 'l'},     {"width", required_argument, nullptr, 'w'},
+    {"view", no_argument, nullptr, opt_view},       {"lf", no_argument, nullptr, 'u'},
+    {"help", no_argument, nullptr, opt_help},       {"version", no_argument, nullptr, opt_version},
     {"directory", required_argument, nullptr, 'd'}, {"quiet", no_argument, nullptr, 'q'},
-    {"utf8", no_argument, nullptr, opt_utf8},      {nullptr, 0, nullptr, 0},
+    {"utf8", no_argument, nullptr, opt_utf8},       {nullptr, 0, nullptr, 0},
 };
 
 std::string quoted(std::string_view text) {
@@ -68,8 +68,7 @@ std::string unknown_long_option(std::string_view argument) {
     possibilities.append(" ").append(quoted(long_name(o)));
     ++fitting;
   }
-  if (fitting < 2)
-    return "unrecognized option " + quoted("--" + std::string(name));
+  if (fitting < 2) return "unrecognized option " + quoted("--" + std::string(name));
   return "option " + quoted("--" + std::string(name)) + " is ambiguous; possibilities:" + possibilities;
 }
 
@@ -84,7 +83,8 @@ std::string refusal(int got, std::string_view argument) {
   }
   if (optopt == 0) return unknown_long_option(argument);
   // Only a long option can be refused by a value given to it: every letter known takes one or not.
-  if (o != nullptr && o->has_arg == no_argument) return "option " + quoted(long_name(*o)) + " doesn't allow an argument";
+  if (o != nullptr && o->has_arg == no_argument)
+    return "option " + quoted(long_name(*o)) + " doesn't allow an argument";
   return "invalid option -- " + quoted(letter);
 }
 
@@ -144,7 +144,9 @@ bool take_option(int which, const char* value, settings& s) {
   return true;
 }
 
-bool needs_a_file(int which) { return which == 'l' || which == 'w' || which == 'd' || which == 'q' || which == opt_view; }
+bool needs_a_file(int which) {
+  return which == 'l' || which == 'w' || which == 'd' || which == 'q' || which == opt_view;
+}
 
 settings usage_error(settings s, std::string reason) {
   s.what = action::usage_error;

@@ -30,7 +30,7 @@ struct settings {
   std::int16_t max_line_chars = flow::default_max_line_chars;
   std::string file;       // the source as given; "-" is standard input
   std::string directory;  // --directory: where the page files go; empty for the working directory
-  std::string reason;  // for a usage error, what is wrong, in one line
+  std::string reason;     // for a usage error, what is wrong, in one line
 };
 
 // The arguments after the program's own name.

@@ -35,9 +35,14 @@ std::int16_t based_value(std::string_view digits, int base) {
 std::int16_t value_after_ampersand(std::string_view rest) {
   if (rest.empty()) return 0;
   switch (rest.front()) {
-    case 'H': case 'h': return based_value(rest.substr(1), 16);
-    case 'O': case 'o': case 'Q': case 'q': return based_value(rest.substr(1), 8);
-    case 'B': case 'b': return based_value(rest.substr(1), 2);
+    case 'H':
+    case 'h': return based_value(rest.substr(1), 16);
+    case 'O':
+    case 'o':
+    case 'Q':
+    case 'q': return based_value(rest.substr(1), 8);
+    case 'B':
+    case 'b': return based_value(rest.substr(1), 2);
     default: return based_value(rest, 8);
   }
 }

@@ -56,8 +56,9 @@ void notice_invalid_response() {
 
 void notice_long_line(int line_no, int excess) {
   clear_area(long_line_notice_row, 1);
-  notice_then_pause(colours::light_red, {{flow::program.notice_indent}, {"Line"}, number_piece(line_no), {"is"},
-                                         number_piece(excess), {"too long."}});
+  notice_then_pause(
+      colours::light_red,
+      {{flow::program.notice_indent}, {"Line"}, number_piece(line_no), {"is"}, number_piece(excess), {"too long."}});
 }
 
 }  // namespace screen_areas

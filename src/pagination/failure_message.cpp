@@ -26,8 +26,7 @@ concerns what_failed(position at) {
     case position::count_source_line:
     case position::line_excess:
     case position::next_page_in_note:
-    case position::next_page_number:
-      return concerns::source;
+    case position::next_page_number: return concerns::source;
     case position::open_page_file:
     case position::write_source_line:
     case position::count_page_line:
@@ -35,33 +34,26 @@ concerns what_failed(position at) {
     case position::close_page_file:
     case position::previous_page_in_note:
     case position::write_continued_from:
-    case position::close_at_end_of_split:
-      return concerns::page_file;
+    case position::close_at_end_of_split: return concerns::page_file;
     case position::echo_source_line:
     case position::echo_continued_on:
     case position::echo_continued_from:
-    case position::write_summary:
-      return concerns::standard_output;
-    case position::page_directory:
-      return concerns::page_directory;
-    default:
-      return concerns::nothing;
+    case position::write_summary: return concerns::standard_output;
+    case position::page_directory: return concerns::page_directory;
+    default: return concerns::nothing;
   }
 }
 
 std::string name_of(concerns what) {
   const auto& p = flow::program;
   switch (what) {
-    case concerns::source:
-      return source_name();
+    case concerns::source: return source_name();
     case concerns::page_file:
-      return printable_name::of(textfile::write_directory_prefix() + name_spelling::capitals(splitter::page_file_name(p.page_number)));
-    case concerns::standard_output:
-      return "standard output";
-    case concerns::page_directory:
-      return printable_name::of(textfile::write_directory);
-    case concerns::nothing:
-      break;
+      return printable_name::of(textfile::write_directory_prefix() +
+                                name_spelling::capitals(splitter::page_file_name(p.page_number)));
+    case concerns::standard_output: return "standard output";
+    case concerns::page_directory: return printable_name::of(textfile::write_directory);
+    case concerns::nothing: break;
   }
   return {};
 }
@@ -73,7 +65,8 @@ std::string reason_for(const errors::failure& failed) {
   const std::string next_line = std::to_string(flow::program.lines_read + 1);
   if (failed.error_number == errors::overflow && at == position::count_source_line)
     return "line " + next_line + ": more than 32767 lines";
-  if (failed.error_number == errors::overflow && (at == position::next_page_in_note || at == position::next_page_number))
+  if (failed.error_number == errors::overflow &&
+      (at == position::next_page_in_note || at == position::next_page_number))
     return "more than 32767 pages";
   if (failed.error_number == errors::line_too_long && at == position::read_source_line)
     return "line " + next_line + ": longer than " + std::to_string(textfile::longest_line) + " characters";

@@ -31,8 +31,8 @@ void notice_not_found() {
 int stop_with_report(const errors::failure& failed) {
   console::set_colour(colours::light_grey, colours::black);
   console::end_line();
-  console::print_text("Error " + std::to_string(failed.error_number) + " at pgm-ctr: " +
-                      std::to_string(failed.error_position));
+  console::print_text("Error " + std::to_string(failed.error_number) +
+                      " at pgm-ctr: " + std::to_string(failed.error_position));
   textfile::close_all_quietly();
   // A run that ended in a report failed, and says so to whoever started it.
   return exit_status::failed;

@@ -67,7 +67,8 @@ void split_source() {
     textfile::write_text_line(flow::page_file, p.current_line, position::write_source_line);
     if (p.view_output == 1) run_kind::echo_source_line(p.current_line, position::echo_source_line);
     if (p.max_line_chars < p.line_length)
-      run_kind::tell_long_line(p.lines_read, errors::checked_sum(p.line_length, -p.max_line_chars, position::line_excess));
+      run_kind::tell_long_line(p.lines_read,
+                               errors::checked_sum(p.line_length, -p.max_line_chars, position::line_excess));
     p.page_line_count = errors::checked_sum(p.page_line_count, 1, position::count_page_line);
     if (p.page_line_count >= p.lines_per_page) page_break();
     run_kind::line_copied();

@@ -19,7 +19,6 @@ constexpr int last_scrolling_row = 24;
 constexpr int longest_typed_line = 255;
 constexpr int longest_string = 32750;
 
-
 // Drawing the whole screen costs far more than writing a line of cells, so output between key
 // waits reaches the host at most this often; a key wait always shows the screen as it is.
 constexpr auto draw_interval = std::chrono::milliseconds(40);

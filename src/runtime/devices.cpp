@@ -11,12 +11,10 @@ namespace devices {
 namespace {
 
 constexpr device all[] = {
-    {"NULL:", nullptr, false, true},        {"KYBD:", nullptr, true, false},
-    {"SCRN:", nullptr, false, false},       {"CONS:", nullptr, false, false},
-    {"LPT1:", "/dev/lp0", false, true},     {"LPT2:", "/dev/lp1", false, true},
-    {"LPT3:", "/dev/lp2", false, true},     {"COM1:", "/dev/ttyS0", true, true},
-    {"COM2:", "/dev/ttyS1", true, true},    {"COM3:", "/dev/ttyS2", true, true},
-    {"COM4:", "/dev/ttyS3", true, true},
+    {"NULL:", nullptr, false, true},     {"KYBD:", nullptr, true, false},     {"SCRN:", nullptr, false, false},
+    {"CONS:", nullptr, false, false},    {"LPT1:", "/dev/lp0", false, true},  {"LPT2:", "/dev/lp1", false, true},
+    {"LPT3:", "/dev/lp2", false, true},  {"COM1:", "/dev/ttyS0", true, true}, {"COM2:", "/dev/ttyS1", true, true},
+    {"COM3:", "/dev/ttyS2", true, true}, {"COM4:", "/dev/ttyS3", true, true},
 };
 
 }  // namespace
@@ -32,7 +30,8 @@ handles::descriptor open(const device& d, bool reading, errors::position at) {
   if (d.host_path == nullptr) return {};
   const int flags = reading ? O_RDONLY : O_WRONLY;
   handles::descriptor line = handles::open_path(d.host_path, flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (!line.open()) errors::raise(errno == ENOENT ? errors::no_such_device : file_errors::error_number(errno), at, errno);
+  if (!line.open())
+    errors::raise(errno == ENOENT ? errors::no_such_device : file_errors::error_number(errno), at, errno);
   const int status = fcntl(line.fd, F_GETFL);
   if (status < 0 || fcntl(line.fd, F_SETFL, status & ~O_NONBLOCK) < 0) file_errors::raise_host(errno, at);
   return line;

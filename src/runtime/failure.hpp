@@ -19,23 +19,23 @@ enum class position : int {
   // dialogue
   lines_per_page_answer = 1,  // the answer taken as an integer
   max_line_chars_answer = 2,
-  close_at_finish = 3,        // closing what is still open when the program ends
+  close_at_finish = 3,  // closing what is still open when the program ends
 
   // source opening
   open_source = 10,
-  open_named_source = 11,     // the FILE of a scripted run
-  open_standard_input = 12,   // the FILE - of a scripted run
-  page_directory = 13,        // the -d DIR of a scripted run
+  open_named_source = 11,    // the FILE of a scripted run
+  open_standard_input = 12,  // the FILE - of a scripted run
+  page_directory = 13,       // the -d DIR of a scripted run
 
   // page splitting
   open_page_file = 20,
   end_of_source_test = 21,
   read_source_line = 22,
-  count_source_line = 23,      // lines read + 1
+  count_source_line = 23,  // lines read + 1
   write_source_line = 24,
-  count_page_line = 25,        // lines on the page + 1
-  line_excess = 26,            // line length - maximum
-  next_page_in_note = 27,      // the page number named by the continued-on note
+  count_page_line = 25,    // lines on the page + 1
+  line_excess = 26,        // line length - maximum
+  next_page_in_note = 27,  // the page number named by the continued-on note
   write_continued_on = 28,
   close_page_file = 29,
   next_page_number = 30,

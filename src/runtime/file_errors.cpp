@@ -14,34 +14,25 @@ int error_number(int code) {
     case ENOTDIR:
     // A path that cannot be followed to its end is a path whose directories are not there.
     case ENAMETOOLONG:
-    case ELOOP:
-      return errors::no_such_directory;
+    case ELOOP: return errors::no_such_directory;
     case EACCES:
     case EPERM:
-    case EISDIR:
-      return errors::access_refused;
+    case EISDIR: return errors::access_refused;
     case EROFS:  // write-protected
     case ETXTBSY:
-    case EBUSY:
-      return errors::in_use;
+    case EBUSY: return errors::in_use;
     case EMFILE:
-    case ENFILE:
-      return errors::too_many_files;
-    case ENOMEM:
-      return errors::out_of_memory;
+    case ENFILE: return errors::too_many_files;
+    case ENOMEM: return errors::out_of_memory;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return errors::disk_full;
-    case EIO:
-      return errors::io_error;
+    case EFBIG: return errors::disk_full;
+    case EIO: return errors::io_error;
     case ENXIO:
-    case ENODEV:
-      return errors::no_such_device;
+    case ENODEV: return errors::no_such_device;
     case ENOMEDIUM:  // a drive with nothing in it
       return errors::not_ready;
-    default:
-      return errors::device_failure;
+    default: return errors::device_failure;
   }
 }
 

@@ -48,8 +48,7 @@ const dirent* next_entry(DIR* entries, errors::position at) {
 // The smallest entry of `directory` ("" for the current one, else ending in '/') that
 // matches `part` (in capitals) without regard to case: "" if none does, nothing if the
 // directory may not be listed. Read as it is listed; nothing of it is kept.
-std::optional<std::string> matching_entry(const std::string& directory, const std::string& part,
-                                          errors::position at) {
+std::optional<std::string> matching_entry(const std::string& directory, const std::string& part, errors::position at) {
   const handles::directory entries = listing(directory, at);
   if (entries == nullptr) return std::nullopt;
   std::string best;

@@ -25,8 +25,7 @@ namespace name_lookup {
 // where a directory may not be listed the part is tried in capitals after; a last part that
 // matches nothing stays as given.
 enum class first { capitals, as_spelt };
-std::optional<std::string> on_disk(std::string_view spelling, errors::position at,
-                                   first try_first = first::capitals);
+std::optional<std::string> on_disk(std::string_view spelling, errors::position at, first try_first = first::capitals);
 
 // Where a file to be written goes: `path` is the name in capitals in its directory as found
 // on disk, to be created there unless it exists; `other_spelling`, when not empty, is a file

@@ -44,11 +44,12 @@ constexpr std::array<std::uint8_t, rows> rows_in_order() {
 // row numbers, not cells.
 struct screen {
   std::array<cell, rows * columns> storage{};
-  std::array<std::uint8_t, rows> stored_row = rows_in_order();  // screen row r (0-based) shows storage row stored_row[r]
-  int cursor_row = 1;                           // 1-25
-  int cursor_column = 1;                        // 1-80
+  std::array<std::uint8_t, rows> stored_row =
+      rows_in_order();    // screen row r (0-based) shows storage row stored_row[r]
+  int cursor_row = 1;     // 1-25
+  int cursor_column = 1;  // 1-80
   bool cursor_visible = false;
-  int border = 0;                               // 0-15
+  int border = 0;  // 0-15
 
   const cell& at(int row, int column) const {
     return storage[static_cast<std::size_t>(stored_row[static_cast<std::size_t>(row - 1)] * columns + column - 1)];

@@ -244,11 +244,12 @@ void put_cell(int row, int column, const cell& c) {
     if (c.foreground >= 8) attributes |= A_BOLD;
     if (c.background != 0) attributes |= A_REVERSE;
   }
-  wchar_t text[3] = {
-      host.unicode ? static_cast<wchar_t>(codepage::glyph(c.code)) : static_cast<wchar_t>(codepage::ascii_stand_in(c.code)),
-      L'\0', L'\0'};
+  wchar_t text[3] = {host.unicode ? static_cast<wchar_t>(codepage::glyph(c.code))
+                                  : static_cast<wchar_t>(codepage::ascii_stand_in(c.code)),
+                     L'\0', L'\0'};
   if (own_character_shown(c)) text[0] = static_cast<wchar_t>(c.character);
-  if (host.unicode && c.mark != 0 && ::wcwidth(static_cast<wchar_t>(c.mark)) == 0) text[1] = static_cast<wchar_t>(c.mark);
+  if (host.unicode && c.mark != 0 && ::wcwidth(static_cast<wchar_t>(c.mark)) == 0)
+    text[1] = static_cast<wchar_t>(c.mark);
   cchar_t shown{};
   setcchar(&shown, text, attributes, pair, nullptr);
   mvadd_wch(row, column, &shown);

@@ -30,8 +30,7 @@ bool is_directory(const std::string& path) {
 }
 
 // The checks every opening makes before it looks at the host; returns the name as the host spells it.
-std::string checked_name(int file_number, std::string_view given, errors::position at,
-                         spelling how = spelling::typed) {
+std::string checked_name(int file_number, std::string_view given, errors::position at, spelling how = spelling::typed) {
   std::string name = how == spelling::typed ? name_spelling::host_spelling(given) : std::string(given);
   if (name.empty() || name.find_first_of("*?") != std::string::npos) errors::raise(errors::bad_name, at);
   if (file_table::find(file_number) != nullptr) errors::raise(errors::already_open, at);
@@ -94,7 +93,8 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
   handles::descriptor source = handles::open_path(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (!source.open()) {
     if (errno == ENOENT)
-      errors::raise(is_directory(name_lookup::directory_of(*path)) ? errors::no_such_file : errors::no_such_directory, at, ENOENT);
+      errors::raise(is_directory(name_lookup::directory_of(*path)) ? errors::no_such_file : errors::no_such_directory,
+                    at, ENOENT);
     // A typed name may grow past what the file system takes for one part (a code above 127 is
     // up to three bytes on disk): no file has such a name, so it is missing like any other.
     if (errno == ENAMETOOLONG && how == spelling::typed) raise_no_such_name(host_name, at);
@@ -148,8 +148,7 @@ void write_text_line(int file_number, std::string_view text, errors::position at
   if (fd < 0) return;
   static const char line_end[] = {'\x0D', '\x0A'};
   // One call for the text and its line end: a signal cannot leave half a line behind.
-  iovec pieces[2] = {{const_cast<char*>(text.data()), text.size()},
-                     {const_cast<char*>(line_end), sizeof line_end}};
+  iovec pieces[2] = {{const_cast<char*>(text.data()), text.size()}, {const_cast<char*>(line_end), sizeof line_end}};
   const std::size_t whole = text.size() + sizeof line_end;
   interrupt::check();
   for (;;) {

@@ -35,8 +35,7 @@ inline constexpr std::size_t longest_line = line_reader::longest_line;
 enum class spelling { typed, as_given };
 
 // Opens an existing file for reading; a missing one is not created (53).
-void open_for_reading(int file_number, std::string_view name, errors::position at,
-                      spelling how = spelling::typed);
+void open_for_reading(int file_number, std::string_view name, errors::position at, spelling how = spelling::typed);
 
 // Opens a source as open_for_reading does, and tells a missing file (53) by its result rather
 // than raising it: the one failure the caller recovers from, each in its own way.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/readable_names.hpp"
@@ -169,17 +169,24 @@ const parse_case cases[] = {
     {"width_over_16_bits", {"--width=40000", "a"}, usage(bad_width("40000"))},
     {"two_files", {"a", "b"}, usage("extra operand 'b'")},
     {"three_files_name_the_first_too_many", {"a", "b", "c"}, usage("extra operand 'b'")},
-    {"extra_operand_with_control_bytes_escaped", {"a", "\x1B]0;PWNED\a.txt"}, usage("extra operand '\\e]0;PWNED\\a.txt'")},
+    {"extra_operand_with_control_bytes_escaped",
+     {"a", "\x1B]0;PWNED\a.txt"},
+     usage("extra operand '\\e]0;PWNED\\a.txt'")},
     {"lines_without_a_file", {"-l", "3"}, usage("option '-l' is for a split of a FILE named on the command line")},
-    {"the_first_option_needing_a_file_is_named", {"-l", "3", "--view"},
+    {"the_first_option_needing_a_file_is_named",
+     {"-l", "3", "--view"},
      usage("option '-l' is for a split of a FILE named on the command line")},
-    {"view_without_a_file", {"-u", "--view"},
+    {"view_without_a_file",
+     {"-u", "--view"},
      usage("option '--view' is for a split of a FILE named on the command line")},
-    {"width_without_a_file_by_its_long_name", {"--wid=30"},
+    {"width_without_a_file_by_its_long_name",
+     {"--wid=30"},
      usage("option '--width' is for a split of a FILE named on the command line")},
-    {"directory_without_a_file", {"-u", "-d", "out"},
+    {"directory_without_a_file",
+     {"-u", "-d", "out"},
      usage("option '-d' is for a split of a FILE named on the command line")},
-    {"quiet_without_a_file", {"--utf8", "--quiet"},
+    {"quiet_without_a_file",
+     {"--utf8", "--quiet"},
      usage("option '--quiet' is for a split of a FILE named on the command line")},
 };
 
@@ -188,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(table, command_line_parse, testing::ValuesIn(cases), re
 TEST(command_line_help, names_every_option_with_its_default) {
   const std::string_view help = command_line::help_text();
   EXPECT_TRUE(help.starts_with("Usage: sheafwork [OPTION]... [FILE]\n"));
-  for (std::string_view shown : {"-l, --lines=N", "(default 75)", "-w, --width=N", "(default 72)", "--view",
-                                 "-u, --lf", "-d, --directory=DIR", "-q, --quiet", "--utf8", "--help", "--version"})
+  for (std::string_view shown : {"-l, --lines=N", "(default 75)", "-w, --width=N", "(default 72)", "--view", "-u, --lf",
+                                 "-d, --directory=DIR", "-q, --quiet", "--utf8", "--help", "--version"})
     EXPECT_NE(help.find(shown), std::string_view::npos) << shown;
   // Every line fits an 80-column terminal.
   std::size_t start = 0;

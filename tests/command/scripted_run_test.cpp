@@ -1,7 +1,7 @@
 #include "command/scripted_run.hpp"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -58,7 +58,8 @@ outcome captured(Call call) {
 std::map<std::string, std::string> page_files() {
   std::map<std::string, std::string> pages;
   for (const auto& entry : fs::directory_iterator("."))
-    if (entry.path().filename().string().starts_with("PAGE")) pages[entry.path().filename().string()] = file_bytes(entry.path());
+    if (entry.path().filename().string().starts_with("PAGE"))
+      pages[entry.path().filename().string()] = file_bytes(entry.path());
   return pages;
 }
 
@@ -92,7 +93,10 @@ class scripted_run_test : public program_test {};
 // The dialogue's answers for the same settings, as keys: the title's key, the name, no viewing,
 // the two numbers, then Enter for every notice and the summary.
 std::string dialogue_keys(const std::string& lines, const std::string& width) {
-  return "\r" "SOURCE.TXT\r" "n" + lines + "\r" + width + "\r" + std::string(40, '\r');
+  return "\r"
+         "SOURCE.TXT\r"
+         "n" +
+         lines + "\r" + width + "\r" + std::string(40, '\r');
 }
 
 struct same_pages_case {
@@ -167,7 +171,9 @@ TEST_F(scripted_run_test, utf8_counts_characters_and_view_writes_the_bytes_as_th
   for (int i = 0; i < 70; ++i) line += "é";
   const std::string source = "Über \xE2\x82\n" + line + "\n";
   write_bytes("SOURCE.TXT", source);
-  const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"--lf", "--utf8", "--view", "-w", "100"})); });
+  const outcome run = captured([] {
+    return scripted_run::run(split_of("SOURCE.TXT", {"--lf", "--utf8", "--view", "-w", "100"}));
+  });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, source + "The original text had 2 lines.\nThere now are 1 pages.\n");
   EXPECT_EQ(run.err, "sheafwork: Line 2 is 40 too long.\n");
@@ -277,24 +283,37 @@ TEST_P(failure_is_told, by_file_and_reason) {
 
 INSTANTIATE_TEST_SUITE_P(
     messages, failure_is_told,
-    testing::Values(
-        failure_case{"page file is a directory",
-                     {"-l", "1"},
-                     "SOURCE.TXT",
-                     "PAGE3.TXT: Is a directory (Error 75 at pgm-ctr: 20)",
-                     {{"PAGE1.TXT", "1\r\n     (con't on page 2)\r\n"},
-                      {"PAGE2.TXT", "     (con't from page 1)\r\n2\r\n     (con't on page 3)\r\n"}}},
-        failure_case{"page file is the source", {}, "page1.txt",
-                     "PAGE1.TXT: in use, write-protected, or the source itself (Error 70 at pgm-ctr: 20)",
-                     {{"PAGE1.TXT", "1\r\n"}}},
-        failure_case{"line 32768", {"-l", "32767"}, "MANY.TXT",
-                     "MANY.TXT: line 32768: more than 32767 lines (Error 6 at pgm-ctr: 23)", {}},
-        failure_case{"line over the longest", {}, "LONG.TXT",
-                     "LONG.TXT: line 1: longer than 32750 characters (Error 15 at pgm-ctr: 22)", {}},
-        failure_case{"page directory not there", {"-d", "nodir"}, "SOURCE.TXT",
-                     "nodir: No such file or directory (Error 76 at pgm-ctr: 13)", {}},
-        failure_case{"page directory is a file", {"-d", "plain"}, "SOURCE.TXT",
-                     "plain: Not a directory (Error 76 at pgm-ctr: 13)", {}}),
+    testing::Values(failure_case{"page file is a directory",
+                                 {"-l", "1"},
+                                 "SOURCE.TXT",
+                                 "PAGE3.TXT: Is a directory (Error 75 at pgm-ctr: 20)",
+                                 {{"PAGE1.TXT", "1\r\n     (con't on page 2)\r\n"},
+                                  {"PAGE2.TXT", "     (con't from page 1)\r\n2\r\n     (con't on page 3)\r\n"}}},
+                    failure_case{"page file is the source",
+                                 {},
+                                 "page1.txt",
+                                 "PAGE1.TXT: in use, write-protected, or the source itself (Error 70 at pgm-ctr: 20)",
+                                 {{"PAGE1.TXT", "1\r\n"}}},
+                    failure_case{"line 32768",
+                                 {"-l", "32767"},
+                                 "MANY.TXT",
+                                 "MANY.TXT: line 32768: more than 32767 lines (Error 6 at pgm-ctr: 23)",
+                                 {}},
+                    failure_case{"line over the longest",
+                                 {},
+                                 "LONG.TXT",
+                                 "LONG.TXT: line 1: longer than 32750 characters (Error 15 at pgm-ctr: 22)",
+                                 {}},
+                    failure_case{"page directory not there",
+                                 {"-d", "nodir"},
+                                 "SOURCE.TXT",
+                                 "nodir: No such file or directory (Error 76 at pgm-ctr: 13)",
+                                 {}},
+                    failure_case{"page directory is a file",
+                                 {"-d", "plain"},
+                                 "SOURCE.TXT",
+                                 "plain: Not a directory (Error 76 at pgm-ctr: 13)",
+                                 {}}),
     readable_names{});
 
 // The name from the command line is the file system's own: an entry spelt exactly so wins,
@@ -375,7 +394,18 @@ TEST_F(scripted_run_test, usage_of_the_program_wide_values_matches_the_dialogue)
 // exactly as without them.
 TEST_F(scripted_run_test, dialogue_screens_are_the_same_with_the_unix_text_rule) {
   write_bytes("SOURCE.TXT", "one\r\ntwo\r\n" + std::string(90, 'z') + "\r\n");
-  const std::string keys = "\r" "source.txt\r" "y" "0\r" "2\r" "24\r" "\r" "\r" "\r" "\r" "\r";
+  const std::string keys =
+      "\r"
+      "source.txt\r"
+      "y"
+      "0\r"
+      "2\r"
+      "24\r"
+      "\r"
+      "\r"
+      "\r"
+      "\r"
+      "\r";
   scripted::type(keys);
   ASSERT_EQ(flow::run(), 0);
   const auto without = scripted::screens_at_waits;

@@ -65,16 +65,15 @@ class flow_test : public program_test {
 TEST_F(flow_test, title_screen_shows_the_help_text_until_a_key) {
   EXPECT_EQ(run_with(""), std::nullopt);
   const auto& title = wait(0);
-  EXPECT_EQ(dump(title),
-            screen_of({{3, at_column(30, "SHEAFWORK")},
-                       {5, "       This program splits an ASCII file into pages, appending a"},
-                       {6, "    (con't on page .) and prefacing a (con't from page .) to each"},
-                       {7, "    page."},
-                       {9, "       It also replaces blank lines with three spaces, and notes"},
-                       {10, "    whether a line is longer than the number of characters you specify."},
-                       {11, "    However, it does not edit those lines.  You have to do it yourself."},
-                       {13, "       The pages are output as page[n].txt"},
-                       {23, pause_row}}));
+  EXPECT_EQ(dump(title), screen_of({{3, at_column(30, "SHEAFWORK")},
+                                    {5, "       This program splits an ASCII file into pages, appending a"},
+                                    {6, "    (con't on page .) and prefacing a (con't from page .) to each"},
+                                    {7, "    page."},
+                                    {9, "       It also replaces blank lines with three spaces, and notes"},
+                                    {10, "    whether a line is longer than the number of characters you specify."},
+                                    {11, "    However, it does not edit those lines.  You have to do it yourself."},
+                                    {13, "       The pages are output as page[n].txt"},
+                                    {23, pause_row}}));
   EXPECT_EQ(title.at(3, 30).foreground, 14);
   EXPECT_EQ(title.at(5, 8).foreground, 10);
   EXPECT_EQ(title.at(13, 8).foreground, 10);
@@ -189,14 +188,13 @@ TEST_P(numeric_questions, accept_their_answers_and_refuse_the_invalid_ones) {
   EXPECT_EQ(notices, GetParam().notices);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    answers, numeric_questions,
-    testing::Values(answers_case{"\r\r", 75, 72, 0}, answers_case{"-4\r\r", -4, 72, 0},
-                    answers_case{"0.6\r25\r", 1, 25, 0}, answers_case{"&H4B\r24.6\r", 75, 25, 0},
-                    answers_case{"abc\r 30\r\r", 30, 72, 1}, answers_case{"0.4\r \r\r", 75, 72, 1},
-                    answers_case{"0\r 0\r 7\r24\r 24.5\r 100\r", 7, 100, 4},
-                    answers_case{"\r-5\r 25.4\r", 75, 25, 1}),
-    readable_names{});
+INSTANTIATE_TEST_SUITE_P(answers, numeric_questions,
+                         testing::Values(answers_case{"\r\r", 75, 72, 0}, answers_case{"-4\r\r", -4, 72, 0},
+                                         answers_case{"0.6\r25\r", 1, 25, 0}, answers_case{"&H4B\r24.6\r", 75, 25, 0},
+                                         answers_case{"abc\r 30\r\r", 30, 72, 1}, answers_case{"0.4\r \r\r", 75, 72, 1},
+                                         answers_case{"0\r 0\r 7\r24\r 24.5\r 100\r", 7, 100, 4},
+                                         answers_case{"\r-5\r 25.4\r", 75, 25, 1}),
+                         readable_names{});
 
 TEST_F(flow_test, question_after_a_notice_is_shown_in_light_grey) {
   EXPECT_EQ(run_with(" notes.txt\rnabc\r "), std::nullopt);

@@ -99,9 +99,9 @@ TEST_F(screen_areas_test, long_line_notice_names_the_line_and_its_excess) {
     int excess;
     std::string row;
   };
-  for (const auto& [line_no, excess, text] : {notice_case{57, 3, "     Line 57 is 3 too long."},
-                                             notice_case{1, 2, "     Line 1 is 2 too long."},
-                                             notice_case{32767, 32725, "     Line 32767 is 32725 too long."}}) {
+  for (const auto& [line_no, excess, text] :
+       {notice_case{57, 3, "     Line 57 is 3 too long."}, notice_case{1, 2, "     Line 1 is 2 too long."},
+        notice_case{32767, 32725, "     Line 32767 is 32725 too long."}}) {
     fresh_program();
     scripted::press(13);
     screen_areas::notice_long_line(line_no, excess);

@@ -120,12 +120,11 @@ std::vector<layout_case> layout_cases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(lines_per_page, page_layout, testing::ValuesIn(layout_cases()),
-                         [](const auto& param_info) {
-                           const int l = param_info.param.lines_per_page;
-                           return (l < 0 ? "minus" + std::to_string(-l) : std::to_string(l)) + "_per_page_" +
-                                  std::to_string(param_info.param.source_lines) + "_lines";
-                         });
+INSTANTIATE_TEST_SUITE_P(lines_per_page, page_layout, testing::ValuesIn(layout_cases()), [](const auto& param_info) {
+  const int l = param_info.param.lines_per_page;
+  return (l < 0 ? "minus" + std::to_string(-l) : std::to_string(l)) + "_per_page_" +
+         std::to_string(param_info.param.source_lines) + "_lines";
+});
 
 TEST_F(splitter_test, five_lines_three_per_page) {
   split("A\rB\rC\rD\rE\r", 3);

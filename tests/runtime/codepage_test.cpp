@@ -14,11 +14,10 @@ struct known_glyph {
 
 TEST(codepage, known_glyphs) {
   const known_glyph cases[] = {
-      {0x00, U' '},      {0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x0D, U'\u266A'},
-      {0x1A, U'\u2192'}, {0x1F, U'\u25BC'}, {0x20, U' '},      {0x41, U'A'},
-      {0x7E, U'~'},      {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0x9E, U'\u20A7'},
-      {0xB0, U'\u2591'}, {0xC4, U'\u2500'}, {0xC9, U'\u2554'}, {0xDB, U'\u2588'},
-      {0xE1, U'\u00DF'}, {0xE6, U'\u00B5'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
+      {0x00, U' '},      {0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x0D, U'\u266A'}, {0x1A, U'\u2192'},
+      {0x1F, U'\u25BC'}, {0x20, U' '},      {0x41, U'A'},      {0x7E, U'~'},      {0x7F, U'\u2302'},
+      {0x80, U'\u00C7'}, {0x9E, U'\u20A7'}, {0xB0, U'\u2591'}, {0xC4, U'\u2500'}, {0xC9, U'\u2554'},
+      {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xE6, U'\u00B5'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(codepage::glyph(c.code), c.glyph) << "code " << int{c.code};
@@ -38,8 +37,8 @@ TEST(codepage, printable_codes_show_what_the_c_library_reads_them_as) {
     std::size_t in_left = 1;
     std::size_t out_left = sizeof utf32;
     ASSERT_NE(iconv(to_utf32, &in, &in_left, &out, &out_left), static_cast<std::size_t>(-1)) << "code " << code;
-    const char32_t expected = code == 0x7F ? U'\u2302'
-                                           : static_cast<char32_t>(utf32[0] | utf32[1] << 8 | utf32[2] << 16 | utf32[3] << 24);
+    const char32_t expected =
+        code == 0x7F ? U'\u2302' : static_cast<char32_t>(utf32[0] | utf32[1] << 8 | utf32[2] << 16 | utf32[3] << 24);
     EXPECT_EQ(codepage::glyph(static_cast<std::uint8_t>(code)), expected) << "code " << code;
   }
   iconv_close(to_utf32);

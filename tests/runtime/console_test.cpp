@@ -12,8 +12,8 @@
 #include "support/case_names.hpp"
 #include "support/failure_check.hpp"
 #include "support/readable_names.hpp"
-#include "support/scripted_terminal.hpp"
 #include "support/screen_text.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace {
 
@@ -92,13 +92,12 @@ TEST_P(fit_rule, text_starts_where_it_fits_or_wraps_when_longer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(console, fit_rule,
-                         ::testing::Values(fit_case{21, 10, 71, 21, 10, 22, 1},   // ends exactly in column 80
-                                           fit_case{21, 10, 72, 22, 1, 22, 73},   // one too many: next row
+                         ::testing::Values(fit_case{21, 10, 71, 21, 10, 22, 1},  // ends exactly in column 80
+                                           fit_case{21, 10, 72, 22, 1, 22, 73},  // one too many: next row
                                            fit_case{5, 1, 80, 5, 1, 6, 1},
-                                           fit_case{5, 5, 80, 6, 1, 7, 1},        // a full row moves to a row of its own
-                                           fit_case{5, 80, 1, 5, 80, 6, 1},
-                                           fit_case{5, 80, 2, 6, 1, 6, 3},
-                                           fit_case{5, 70, 81, 5, 70, 6, 71},     // over 80: wraps in place
+                                           fit_case{5, 5, 80, 6, 1, 7, 1},  // a full row moves to a row of its own
+                                           fit_case{5, 80, 1, 5, 80, 6, 1}, fit_case{5, 80, 2, 6, 1, 6, 3},
+                                           fit_case{5, 70, 81, 5, 70, 6, 71},  // over 80: wraps in place
                                            fit_case{3, 40, 200, 3, 40, 5, 80}),
                          readable_names{});
 
@@ -353,14 +352,13 @@ TEST_P(colour_setting, cells_are_written_in_the_colours_set) {
 
 INSTANTIATE_TEST_SUITE_P(
     console, colour_setting,
-    ::testing::Values(colour_case{{}, 7, 0, false, 0},                                  // start colours
+    ::testing::Values(colour_case{{}, 7, 0, false, 0},  // start colours
                       colour_case{{{14, {}, {}}}, 14, 0, false, 0},
-                      colour_case{{{30, {}, {}}}, 14, 0, true, 0},                      // 16-31 blink
-                      colour_case{{{16, 9, 5}}, 0, 1, true, 5},                         // background modulo 8
-                      colour_case{{{10, 0, 3}}, 10, 0, false, 3},
-                      colour_case{{{2, 15, {}}}, 2, 7, false, 0},
-                      colour_case{{{2, 4, {}}, {20, {}, {}}}, 4, 4, true, 0},          // foreground alone keeps the rest
-                      colour_case{{{20, 4, 9}, {12, {}, {}}}, 12, 4, false, 9}),       // and clears the blink
+                      colour_case{{{30, {}, {}}}, 14, 0, true, 0},  // 16-31 blink
+                      colour_case{{{16, 9, 5}}, 0, 1, true, 5},     // background modulo 8
+                      colour_case{{{10, 0, 3}}, 10, 0, false, 3}, colour_case{{{2, 15, {}}}, 2, 7, false, 0},
+                      colour_case{{{2, 4, {}}, {20, {}, {}}}, 4, 4, true, 0},     // foreground alone keeps the rest
+                      colour_case{{{20, 4, 9}, {12, {}, {}}}, 12, 4, false, 9}),  // and clears the blink
     readable_names{});
 
 struct bad_colour_case {
@@ -440,8 +438,8 @@ TEST_P(repeat_char, gives_count_copies_or_fails) {
     EXPECT_EQ(console::repeat_char(c.count, c.code),
               std::string(static_cast<std::size_t>(c.count), static_cast<char>(c.code)));
   } else {
-    EXPECT_TRUE(fails_with([&] { console::repeat_char(c.count, c.code); }, c.error_number,
-                           errors::position::repeat_char));
+    EXPECT_TRUE(
+        fails_with([&] { console::repeat_char(c.count, c.code); }, c.error_number, errors::position::repeat_char));
   }
 }
 

@@ -71,7 +71,8 @@ bool is_words(const std::string& line) {
 std::vector<row> manual_page_list() {
   std::ifstream page(SHEAFWORK_MANUAL_PAGE);
   std::string line;
-  while (std::getline(page, line) && !(line.starts_with(".\\\"") && line.find("error_numbers.hpp") != std::string::npos)) {
+  while (std::getline(page, line) &&
+         !(line.starts_with(".\\\"") && line.find("error_numbers.hpp") != std::string::npos)) {
   }
   std::vector<row> rows;
   bool number_next = false;

@@ -24,9 +24,9 @@ TEST_F(file_table_test, operations_need_their_number_open_the_right_way) {
     int failure;
   };
   const case_ cases[] = {
-      {operation::read, page, 54},   {operation::end_test, page, 54}, {operation::write, source, 54},
-      {operation::read, 3, 52},      {operation::end_test, 3, 52},    {operation::write, 3, 52},
-      {operation::read, source, 0},  {operation::write, page, 0},
+      {operation::read, page, 54},  {operation::end_test, page, 54}, {operation::write, source, 54},
+      {operation::read, 3, 52},     {operation::end_test, 3, 52},    {operation::write, 3, 52},
+      {operation::read, source, 0}, {operation::write, page, 0},
   };
   for (const case_& c : cases) {
     SCOPED_TRACE(testing::Message() << "operation " << static_cast<int>(c.op) << " on " << c.file_number);

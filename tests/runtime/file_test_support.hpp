@@ -3,8 +3,8 @@
 // What the tests of the file services share: a fresh directory for each test, the openings
 // through the public operations with the error number they raise, and the files' bytes.
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -43,13 +43,35 @@ TEST_F(line_reader_test, lines_follow_the_byte_rules) {
       {"only one LF belongs to the CR", cr, "A\r\n\nB\r\n", {"A", "\nB"}},
       {"CR at byte 128, LF at 129", cr, x127 + "\r\nNEXT\r\n", {x127, "NEXT"}},
       {"CR at byte 128, LF at 129 ending the file", cr, x127 + "\r\n", {x127}},
-      {"CR at byte 128, 0x1A at 129", cr, x127 + "\r\x1A" "MORE\r\n", {x127}},
-      {"an LF opening the third block after a CR LF across the first edge is kept", cr,
-       x127 + "\r\n" + std::string(127, 'y') + "\nZ", {x127, std::string(127, 'y') + "\nZ"}},
-      {"0x1A mid-line ends the data", cr, "AB\x1A" "CD\r\nEF\r\n", {"AB"}},
-      {"0x1A after a line end", cr, "AB\r\n\x1A" "CD\r\n", {"AB"}},
-      {"0x1A first", cr, "\x1A" "ABC\r\n", {}},
-      {"0x1A at byte 129 after plain bytes", cr, std::string(128, 'y') + "\x1A" "Z", {std::string(128, 'y')}},
+      {"CR at byte 128, 0x1A at 129",
+       cr,
+       x127 + "\r\x1A"
+              "MORE\r\n",
+       {x127}},
+      {"an LF opening the third block after a CR LF across the first edge is kept",
+       cr,
+       x127 + "\r\n" + std::string(127, 'y') + "\nZ",
+       {x127, std::string(127, 'y') + "\nZ"}},
+      {"0x1A mid-line ends the data",
+       cr,
+       "AB\x1A"
+       "CD\r\nEF\r\n",
+       {"AB"}},
+      {"0x1A after a line end",
+       cr,
+       "AB\r\n\x1A"
+       "CD\r\n",
+       {"AB"}},
+      {"0x1A first",
+       cr,
+       "\x1A"
+       "ABC\r\n",
+       {}},
+      {"0x1A at byte 129 after plain bytes",
+       cr,
+       std::string(128, 'y') + "\x1A"
+                               "Z",
+       {std::string(128, 'y')}},
       {"LF alone is an ordinary byte", cr, "A\nB\n", {"A\nB\n"}},
       {"empty file", cr, "", {}},
       {"no final line end", cr, "A\r\nB", {"A", "B"}},
@@ -69,8 +91,16 @@ TEST_F(line_reader_test, lines_follow_the_byte_rules) {
       {"LF at byte 128, LF at 129 leaves an empty line", lf, x127 + "\n\nNEXT\n", {x127, "", "NEXT"}},
       {"LF at byte 129 after plain bytes", lf, std::string(128, 'y') + "\nZ", {std::string(128, 'y'), "Z"}},
       {"LF at byte 129 after a CR at 127", lf, std::string(126, 'y') + "\rq\nZ", {std::string(126, 'y'), "q", "Z"}},
-      {"0x1A still ends the data", lf, "AB\nC\x1A" "D\nE\n", {"AB", "C"}},
-      {"0x1A right after an LF", lf, "AB\n\x1A" "CD\n", {"AB"}},
+      {"0x1A still ends the data",
+       lf,
+       "AB\nC\x1A"
+       "D\nE\n",
+       {"AB", "C"}},
+      {"0x1A right after an LF",
+       lf,
+       "AB\n\x1A"
+       "CD\n",
+       {"AB"}},
   };
   for (const byte_case& c : cases) {
     SCOPED_TRACE(c.what);

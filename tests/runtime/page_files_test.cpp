@@ -73,8 +73,8 @@ TEST_F(page_files_test, source_is_never_opened_as_a_page_file) {
     int failure;
   };
   // A link is no page file whatever it points to.
-  for (const auto [name, failure] : {same_file{"PAGE2.TXT", 70}, same_file{"page2.txt", 70},
-                                     same_file{"OTHER.TXT", 70}, same_file{"LINK.TXT", 75}}) {
+  for (const auto [name, failure] : {same_file{"PAGE2.TXT", 70}, same_file{"page2.txt", 70}, same_file{"OTHER.TXT", 70},
+                                     same_file{"LINK.TXT", 75}}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(open_as(way::writing, page, name), failure);
     EXPECT_EQ(contents("PAGE2.TXT"), text);

@@ -39,7 +39,10 @@ const line_case lines[] = {
     {"cjk_between_ascii", "a日b", 4, U"a日b"},
     {"combining_accent", "e\xCC\x81t\xCC\x81", 2, U"e\u0301t\u0301"},
     {"emoji", "\xF0\x9F\x98\x80!", 3, U"\U0001F600!"},
-    {"lone_continuation_byte", "a\x80" "b", 3, U"a\u00C7b"},
+    {"lone_continuation_byte",
+     "a\x80"
+     "b",
+     3, U"a\u00C7b"},
     {"truncated_sequence", "\xE2\x82", 2, U"\u0393\u00E9"},
     {"truncated_sequence_before_ascii", "\xE2\x82x", 3, U"\u0393\u00E9x"},
     {"overlong_form", "\xC0\xAF", 2, U"\u2514\u00BB"},

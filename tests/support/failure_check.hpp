@@ -15,9 +15,8 @@ testing::AssertionResult fails_with(Step&& step, int error_number, errors::posit
     step();
   } catch (const errors::failure& failed) {
     if (failed.error_number == error_number && failed.error_position == position) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "failed with error " << failed.error_number << " at "
-                                       << failed.error_position << ", not with error " << error_number << " at "
-                                       << position;
+    return testing::AssertionFailure() << "failed with error " << failed.error_number << " at " << failed.error_position
+                                       << ", not with error " << error_number << " at " << position;
   }
   return testing::AssertionFailure() << "no failure raised; expected error " << error_number << " at " << position;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <deque>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "runtime/terminal.hpp"
 
