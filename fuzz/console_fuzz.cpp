@@ -14,11 +14,11 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/codepage.hpp"
-#include "runtime/console.hpp"
-#include "runtime/failure.hpp"
-#include "runtime/terminal.hpp"
-#include "runtime/utf8_text.hpp"
+#include "runtime/common/codepage.hpp"
+#include "runtime/common/errors.hpp"
+#include "runtime/console/console.hpp"
+#include "runtime/console/terminal.hpp"
+#include "runtime/console/utf8_text.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace {

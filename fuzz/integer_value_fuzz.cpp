@@ -7,16 +7,16 @@
 #include <string_view>
 
 #include "dialogue/integer_value.hpp"
-#include "runtime/failure.hpp"
+#include "runtime/common/errors.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view answer(reinterpret_cast<const char*>(data), size);
   constexpr auto at = errors::position::lines_per_page_answer;
   const int rounding = std::fegetround();
   try {
-    const std::int16_t first = flow::integer_value(answer, at);
+    const std::int16_t first = integer_value::of(answer, at);
     // The same answer always means the same number.
-    if (flow::integer_value(answer, at) != first) std::abort();
+    if (integer_value::of(answer, at) != first) std::abort();
   } catch (const errors::failure& failed) {
     if (failed.error_number != 6 || failed.error_position != static_cast<int>(at)) std::abort();
   }

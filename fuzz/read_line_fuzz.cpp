@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "runtime/failure.hpp"
-#include "runtime/textfile.hpp"
+#include "runtime/common/errors.hpp"
+#include "runtime/textfile/textfile.hpp"
 
 namespace {
 

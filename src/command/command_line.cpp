@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/printable_name.hpp"
+#include "runtime/common/printable_name.hpp"
 
 namespace command_line {
 namespace {
@@ -120,7 +120,7 @@ bool take_value(int which, std::string_view value, settings& s) {
     }
     s.lines_per_page = *number;
   } else {
-    if (!number || *number < flow::shortest_max_line_chars) {
+    if (!number || *number < program_values::shortest_max_line_chars) {
       s.reason = "invalid width: " + quoted(value) + " (a whole number from 25 to 32767)";
       return false;
     }

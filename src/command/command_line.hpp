@@ -26,8 +26,8 @@ struct settings {
   bool utf8 = false;       // --utf8: the text is UTF-8, its widths counted in terminal columns
   bool view = false;       // --view: every line written also goes to standard output
   bool quiet = false;      // --quiet: no summary on standard output
-  std::int16_t lines_per_page = flow::default_lines_per_page;
-  std::int16_t max_line_chars = flow::default_max_line_chars;
+  std::int16_t lines_per_page = program_values::default_lines_per_page;
+  std::int16_t max_line_chars = program_values::default_max_line_chars;
   std::string file;       // the source as given; "-" is standard input
   std::string directory;  // --directory: where the page files go; empty for the working directory
   std::string reason;     // for a usage error, what is wrong, in one line

@@ -9,13 +9,13 @@
 #include "dialogue/program_values.hpp"
 #include "pagination/run_kind.hpp"
 #include "pagination/splitter.hpp"
-#include "runtime/error_numbers.hpp"
-#include "runtime/exit_status.hpp"
-#include "runtime/file_errors.hpp"
-#include "runtime/interrupt.hpp"
-#include "runtime/progress_line.hpp"
-#include "runtime/textfile.hpp"
-#include "runtime/utf8_text.hpp"
+#include "runtime/common/error_numbers.hpp"
+#include "runtime/common/exit_status.hpp"
+#include "runtime/common/interrupt.hpp"
+#include "runtime/console/utf8_text.hpp"
+#include "runtime/textfile/file_errors.hpp"
+#include "runtime/textfile/progress_line.hpp"
+#include "runtime/textfile/textfile.hpp"
 
 namespace scripted_run {
 namespace {
@@ -37,17 +37,17 @@ bool keep_standard_numbers_taken() {
 
 // Returns false, once told, when the named source does not exist. The file descriptor standing in for a
 // closed standard input is not a source: read, it would be taken for a directory.
-bool open_source(const std::string& file, bool input_closed) {
+bool open_given_source(const std::string& file, bool input_closed) {
   if (file == "-" && input_closed) {
     run_kind::tell_standard_input_closed();
     return false;
   }
   if (file == "-") {
-    textfile::open_standard_input(flow::source_file, errors::position::open_standard_input);
+    textfile::open_standard_input(program_values::source_file, errors::position::open_standard_input);
     return true;
   }
-  if (textfile::open_source(flow::source_file, file, errors::position::open_named_source,
-                            textfile::spelling::as_given) == textfile::opening::opened)
+  if (textfile::open_if_present(program_values::source_file, file, errors::position::open_named_source,
+                                textfile::spelling::as_given) == textfile::opening::opened)
     return true;
   run_kind::tell_not_found();
   return false;
@@ -58,7 +58,8 @@ bool open_source(const std::string& file, bool input_closed) {
 void check_write_directory(const std::string& directory) {
   struct stat status {};
   if (stat(directory.c_str(), &status) != 0) file_errors::raise_host(errno, errors::position::page_directory);
-  if (!S_ISDIR(status.st_mode)) errors::raise(errors::no_such_directory, errors::position::page_directory, ENOTDIR);
+  if (!S_ISDIR(status.st_mode))
+    errors::raise(error_numbers::no_such_directory, errors::position::page_directory, ENOTDIR);
 }
 
 }  // namespace
@@ -69,8 +70,8 @@ int run(const command_line::settings& given) {
   textfile::lone_line_feed_ends_line = given.unix_text;
   utf8_text::source_in_utf8 = given.utf8;
 
-  flow::set_start_values();
-  auto& p = flow::program;
+  program_values::set_start_values();
+  auto& p = program_values::program;
   p.view_output = given.view ? 1 : 0;
   p.lines_per_page = given.lines_per_page;
   p.max_line_chars = given.max_line_chars;
@@ -78,8 +79,8 @@ int run(const command_line::settings& given) {
   textfile::write_directory = given.directory;
   try {
     if (!given.directory.empty()) check_write_directory(given.directory);
-    if (!open_source(given.file, input_closed)) return exit_status::failed;
-    progress_line::start(flow::source_file);
+    if (!open_given_source(given.file, input_closed)) return exit_status::failed;
+    progress_line::start(program_values::source_file);
     splitter::split_source();
     if (given.quiet)
       progress_line::erase();

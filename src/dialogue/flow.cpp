@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dialogue/integer_value.hpp"
@@ -11,16 +12,17 @@
 #include "pagination/run_kind.hpp"
 #include "pagination/source.hpp"
 #include "pagination/splitter.hpp"
-#include "runtime/colours.hpp"
-#include "runtime/console.hpp"
-#include "runtime/exit_status.hpp"
-#include "runtime/failure.hpp"
-#include "runtime/textfile.hpp"
+#include "runtime/common/errors.hpp"
+#include "runtime/common/exit_status.hpp"
+#include "runtime/console/colours.hpp"
+#include "runtime/console/console.hpp"
+#include "runtime/textfile/textfile.hpp"
 
 namespace flow {
 namespace {
 
 using namespace screen_layout;
+using program_values::program;
 
 constexpr std::array<std::string_view, 9> help_text = {
     "       This program splits an ASCII file into pages, appending a",
@@ -33,6 +35,12 @@ constexpr std::array<std::string_view, 9> help_text = {
     "",
     "       The pages are output as page[n].txt",
 };
+
+// The two numeric questions, each with its default in brackets.
+const std::string lines_per_page_prompt =
+    "Number of lines per page [" + std::to_string(program_values::default_lines_per_page) + "] ";
+const std::string max_line_chars_prompt =
+    "Maximum number of characters per line [" + std::to_string(program_values::default_max_line_chars) + "] ";
 
 void show_title_screen() {
   console::move_cursor(title.row, title.column);
@@ -72,12 +80,12 @@ void ask_view_output() {
 void ask_lines_per_page() {
   for (;;) {
     screen_areas::clear_area(lines_per_page_question.row, lines_per_page_question.column);
-    program.response = console::read_line("Number of lines per page [75] ");
+    program.response = console::read_line(lines_per_page_prompt);
     if (program.response.empty()) {
-      program.lines_per_page = default_lines_per_page;
+      program.lines_per_page = program_values::default_lines_per_page;
       return;
     }
-    program.lines_per_page = integer_value(program.response, errors::position::lines_per_page_answer);
+    program.lines_per_page = integer_value::of(program.response, errors::position::lines_per_page_answer);
     if (program.lines_per_page != 0) return;
     screen_areas::notice_invalid_response();
   }
@@ -86,16 +94,24 @@ void ask_lines_per_page() {
 void ask_max_line_chars() {
   for (;;) {
     screen_areas::clear_area(max_line_chars_question.row, max_line_chars_question.column);
-    console::print_text("Maximum number of characters per line [72] ");
+    console::print_text(max_line_chars_prompt);
     program.response = console::read_line();
     if (program.response.empty()) {
-      program.max_line_chars = default_max_line_chars;
+      program.max_line_chars = program_values::default_max_line_chars;
       return;
     }
-    program.max_line_chars = integer_value(program.response, errors::position::max_line_chars_answer);
-    if (program.max_line_chars >= shortest_max_line_chars) return;
+    program.max_line_chars = integer_value::of(program.response, errors::position::max_line_chars_answer);
+    if (program.max_line_chars >= program_values::shortest_max_line_chars) return;
     screen_areas::notice_invalid_response();
   }
+}
+
+// Closes what is still open, restores the colours and clears the screen. Returns exit status 0.
+int finish() {
+  textfile::close_all_files(errors::position::close_at_finish);
+  console::set_colour(colours::light_grey, colours::black, colours::black);
+  console::clear_screen();
+  return exit_status::normal_end;
 }
 
 }  // namespace
@@ -103,7 +119,7 @@ void ask_max_line_chars() {
 int run() {
   console::clear_screen();
   try {
-    set_start_values();
+    program_values::set_start_values();
     console::set_colour(colours::light_green, colours::black, colours::cyan);
     show_title_screen();
     if (!ask_source_name()) return finish();
@@ -116,13 +132,6 @@ int run() {
   } catch (const errors::failure& failed) {
     return run_kind::tell_failure(failed);
   }
-}
-
-int finish() {
-  textfile::close_all_files(errors::position::close_at_finish);
-  console::set_colour(colours::light_grey, colours::black, colours::black);
-  console::clear_screen();
-  return exit_status::normal_end;
 }
 
 }  // namespace flow

@@ -7,7 +7,4 @@ namespace flow {
 // after a run-time error report.
 int run();
 
-// Closes what is still open, restores the colours and clears the screen. Returns exit status 0.
-int finish();
-
 }  // namespace flow

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/error_numbers.hpp"
+#include "runtime/common/error_numbers.hpp"
 
-namespace flow {
+namespace integer_value {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -81,7 +81,7 @@ std::string decimal_part(std::string_view text) {
 
 }  // namespace
 
-std::int16_t integer_value(std::string_view answer, errors::position at) {
+std::int16_t of(std::string_view answer, errors::position at) {
   std::size_t start = 0;
   while (start < answer.size() && (answer[start] == ' ' || answer[start] == '\t' || answer[start] == '\n')) ++start;
   const std::string_view text = answer.substr(start);
@@ -95,8 +95,8 @@ std::int16_t integer_value(std::string_view answer, errors::position at) {
   std::fesetround(FE_TONEAREST);
   const long double rounded = std::nearbyint(value);
   std::fesetround(rounding);
-  if (!(rounded >= -32768.0L && rounded <= 32767.0L)) errors::raise(errors::overflow, at);
+  if (!(rounded >= -32768.0L && rounded <= 32767.0L)) errors::raise(error_numbers::overflow, at);
   return static_cast<std::int16_t>(rounded);
 }
 
-}  // namespace flow
+}  // namespace integer_value

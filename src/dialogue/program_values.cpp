@@ -1,6 +1,6 @@
 #include "dialogue/program_values.hpp"
 
-namespace flow {
+namespace program_values {
 
 void set_start_values() {
   program.blank_substitute = "   ";
@@ -8,4 +8,4 @@ void set_start_values() {
   program.page_number = 1;
 }
 
-}  // namespace flow
+}  // namespace program_values

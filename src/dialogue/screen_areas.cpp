@@ -2,8 +2,8 @@
 
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_layout.hpp"
-#include "runtime/colours.hpp"
-#include "runtime/console.hpp"
+#include "runtime/console/colours.hpp"
+#include "runtime/console/console.hpp"
 
 namespace screen_areas {
 namespace {
@@ -33,7 +33,7 @@ void pause_for_key() {
   console::move_cursor(pause_prompt.row, pause_prompt.column);
   console::set_colour(colours::light_grey);
   console::print_text("Press  <ENTER>  to continue ");
-  flow::program.response = console::read_key();
+  program_values::program.response = console::read_key();
   clear_area(band_top, 1);
 }
 
@@ -51,14 +51,17 @@ void notice_then_pause(int colour, std::initializer_list<notice_piece> pieces) {
 
 void notice_invalid_response() {
   clear_area(invalid_response_notice_row, 1);
-  notice_then_pause(colours::light_red, {{flow::program.notice_indent}, {"Not a valid response."}});
+  notice_then_pause(colours::light_red, {{program_values::program.notice_indent}, {"Not a valid response."}});
 }
 
 void notice_long_line(int line_no, int excess) {
   clear_area(long_line_notice_row, 1);
-  notice_then_pause(
-      colours::light_red,
-      {{flow::program.notice_indent}, {"Line"}, number_piece(line_no), {"is"}, number_piece(excess), {"too long."}});
+  notice_then_pause(colours::light_red, {{program_values::program.notice_indent},
+                                         {"Line"},
+                                         number_piece(line_no),
+                                         {"is"},
+                                         number_piece(excess),
+                                         {"too long."}});
 }
 
 }  // namespace screen_areas

@@ -5,10 +5,10 @@
 
 #include "dialogue/program_values.hpp"
 #include "pagination/splitter.hpp"
-#include "runtime/error_numbers.hpp"
-#include "runtime/name_spelling.hpp"
-#include "runtime/printable_name.hpp"
-#include "runtime/textfile.hpp"
+#include "runtime/common/error_numbers.hpp"
+#include "runtime/common/printable_name.hpp"
+#include "runtime/textfile/name_spelling.hpp"
+#include "runtime/textfile/textfile.hpp"
 
 namespace failure_message {
 namespace {
@@ -45,7 +45,7 @@ concerns what_failed(position at) {
 }
 
 std::string name_of(concerns what) {
-  const auto& p = flow::program;
+  const auto& p = program_values::program;
   switch (what) {
     case concerns::source: return source_name();
     case concerns::page_file:
@@ -62,23 +62,23 @@ std::string name_of(concerns what) {
 // own words, or the error list's.
 std::string reason_for(const errors::failure& failed) {
   const auto at = static_cast<position>(failed.error_position);
-  const std::string next_line = std::to_string(flow::program.lines_read + 1);
-  if (failed.error_number == errors::overflow && at == position::count_source_line)
+  const std::string next_line = std::to_string(program_values::program.lines_read + 1);
+  if (failed.error_number == error_numbers::overflow && at == position::count_source_line)
     return "line " + next_line + ": more than 32767 lines";
-  if (failed.error_number == errors::overflow &&
+  if (failed.error_number == error_numbers::overflow &&
       (at == position::next_page_in_note || at == position::next_page_number))
     return "more than 32767 pages";
-  if (failed.error_number == errors::line_too_long && at == position::read_source_line)
+  if (failed.error_number == error_numbers::line_too_long && at == position::read_source_line)
     return "line " + next_line + ": longer than " + std::to_string(textfile::longest_line) + " characters";
   if (failed.host_error != 0) return std::strerror(failed.host_error);
-  const std::string_view reason = errors::reason_of(failed.error_number);
+  const std::string_view reason = error_numbers::reason_of(failed.error_number);
   return reason.empty() ? "error " + std::to_string(failed.error_number) : std::string(reason);
 }
 
 }  // namespace
 
 std::string source_name() {
-  const std::string& name = flow::program.source_name;
+  const std::string& name = program_values::program.source_name;
   return name == "-" ? "standard input" : printable_name::of(name);
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/failure.hpp"
+#include "runtime/common/errors.hpp"
 
 // How a scripted run tells a failure that stops it, as the tools beside it do: the file the
 // failure concerns, the reason, then the number and place for reference, e.g.

@@ -8,17 +8,17 @@
 #include "dialogue/screen_areas.hpp"
 #include "pagination/failure_message.hpp"
 #include "pagination/source.hpp"
-#include "runtime/colours.hpp"
-#include "runtime/console.hpp"
-#include "runtime/error_numbers.hpp"
-#include "runtime/exit_status.hpp"
-#include "runtime/file_errors.hpp"
-#include "runtime/interrupt.hpp"
-#include "runtime/printable_name.hpp"
-#include "runtime/progress_line.hpp"
-#include "runtime/textfile.hpp"
-#include "runtime/utf8_text.hpp"
-#include "runtime/write_all.hpp"
+#include "runtime/common/error_numbers.hpp"
+#include "runtime/common/exit_status.hpp"
+#include "runtime/common/interrupt.hpp"
+#include "runtime/common/output.hpp"
+#include "runtime/common/printable_name.hpp"
+#include "runtime/console/colours.hpp"
+#include "runtime/console/console.hpp"
+#include "runtime/console/utf8_text.hpp"
+#include "runtime/textfile/file_errors.hpp"
+#include "runtime/textfile/progress_line.hpp"
+#include "runtime/textfile/textfile.hpp"
 
 namespace run_kind {
 namespace {
@@ -31,7 +31,7 @@ bool told = false;  // Unix line ends, by a scripted run
 // SIGPIPE ignored) is EPIPE, told as error 57.
 void write_out(const std::string& text, errors::position at) {
   progress_line::before_output(STDOUT_FILENO);
-  if (const int error = output::write_all(STDOUT_FILENO, text, output::on_signal::stop); error != 0)
+  if (const int error = output::write_all(STDOUT_FILENO, text, retry::on_signal::stop); error != 0)
     file_errors::raise_host(error, at);
 }
 
@@ -45,7 +45,7 @@ void write_error(const std::string& text) {
 // run says so, once, and goes on by the rule it was given. By that rule no CR has ended a line
 // before the LF is seen, so it is always in line 1.
 void tell_unix_line_ends() {
-  if (told || !textfile::holds_unix_line_ends(flow::source_file)) return;
+  if (told || !textfile::holds_unix_line_ends(program_values::source_file)) return;
   told = true;
   write_error("sheafwork: " + failure_message::source_name() +
               ": line 1 holds LF line ends; give --lf to split Unix text\n");
@@ -94,7 +94,7 @@ void tell_not_found() {
   if (dialogue())
     source::notice_not_found();  // waits for a key; the name is asked for again
   else
-    write_error("sheafwork: " + printable_name::of(flow::program.source_name) + " not found.\n");
+    write_error("sheafwork: " + printable_name::of(program_values::program.source_name) + " not found.\n");
 }
 
 void tell_standard_input_closed() { write_error("sheafwork: standard input is closed\n"); }
@@ -102,12 +102,12 @@ void tell_standard_input_closed() { write_error("sheafwork: standard input is cl
 void line_copied() {
   if (dialogue()) return;
   // Only line 1 can show it: looked at once, not for every line.
-  if (flow::program.lines_read == 1) tell_unix_line_ends();
-  progress_line::update(flow::program.lines_read, flow::program.page_number);
+  if (program_values::program.lines_read == 1) tell_unix_line_ends();
+  progress_line::update(program_values::program.lines_read, program_values::program.page_number);
 }
 
 void tell_summary() {
-  const auto& p = flow::program;
+  const auto& p = program_values::program;
   if (dialogue()) {
     console::end_line();
     console::set_colour(colours::yellow);

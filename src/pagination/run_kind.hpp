@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "runtime/failure.hpp"
+#include "runtime/common/errors.hpp"
 
 // The one place where a dialogue and a scripted run differ in what the split tells and how.
 // The dialogue shows everything on the console and waits for a key after a notice; a scripted

@@ -6,17 +6,17 @@
 #include "dialogue/screen_areas.hpp"
 #include "dialogue/screen_layout.hpp"
 #include "pagination/run_kind.hpp"
-#include "runtime/colours.hpp"
-#include "runtime/console.hpp"
-#include "runtime/error_numbers.hpp"
-#include "runtime/exit_status.hpp"
-#include "runtime/textfile.hpp"
+#include "runtime/common/error_numbers.hpp"
+#include "runtime/common/exit_status.hpp"
+#include "runtime/console/colours.hpp"
+#include "runtime/console/console.hpp"
+#include "runtime/textfile/textfile.hpp"
 
 namespace source {
 
 bool open_source() {
-  if (textfile::open_source(flow::source_file, flow::program.source_name, errors::position::open_source) ==
-      textfile::opening::opened)
+  if (textfile::open_if_present(program_values::source_file, program_values::program.source_name,
+                                errors::position::open_source) == textfile::opening::opened)
     return true;
   run_kind::tell_not_found();
   return false;
@@ -25,7 +25,7 @@ bool open_source() {
 void notice_not_found() {
   console::move_cursor(screen_layout::not_found_notice.row, screen_layout::not_found_notice.column);
   // Two texts, each under the fit rule: the name may wrap, and " not found." follows it.
-  screen_areas::notice_then_pause(colours::yellow, {{flow::program.source_name}, {" not found."}});
+  screen_areas::notice_then_pause(colours::yellow, {{program_values::program.source_name}, {" not found."}});
 }
 
 int stop_with_report(const errors::failure& failed) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/failure.hpp"
+#include "runtime/common/errors.hpp"
 
 // Opening the source, and the one failure policy of the program: a missing source is told and
 // asked again for; every other failure stops the program with a one-row report.

@@ -2,9 +2,9 @@
 
 #include "dialogue/program_values.hpp"
 #include "pagination/run_kind.hpp"
-#include "runtime/failure.hpp"
-#include "runtime/textfile.hpp"
-#include "runtime/utf8_text.hpp"
+#include "runtime/common/errors.hpp"
+#include "runtime/console/utf8_text.hpp"
+#include "runtime/textfile/textfile.hpp"
 
 namespace splitter {
 
@@ -25,46 +25,54 @@ std::int16_t length_of(const std::string& line) {
 
 std::string page_file_name(int n) { return "page" + number_text(n) + ".txt"; }
 
+namespace {
+
 void open_page_file() {
-  textfile::open_for_writing(flow::page_file, page_file_name(flow::program.page_number), position::open_page_file);
+  textfile::open_for_writing(program_values::page_file, page_file_name(program_values::program.page_number),
+                             position::open_page_file);
 }
 
+// Sets current_line to the note for the current page number.
 void continued_on_note() {
-  auto& p = flow::program;
+  auto& p = program_values::program;
   const auto next_page = errors::checked_sum(p.page_number, 1, position::next_page_in_note);
   p.current_line.assign(p.notice_indent).append("(con't on page ").append(number_text(next_page)).append(")");
 }
 
 void continued_from_note() {
-  auto& p = flow::program;
+  auto& p = program_values::program;
   const auto previous_page = errors::checked_sum(p.page_number, -1, position::previous_page_in_note);
   p.current_line.assign(p.notice_indent).append("(con't from page ").append(number_text(previous_page)).append(")");
 }
 
+// Ends the current page with its continued-on note and starts the next with its continued-from
+// note.
 void page_break() {
-  auto& p = flow::program;
+  auto& p = program_values::program;
   continued_on_note();
-  textfile::write_text_line(flow::page_file, p.current_line, position::write_continued_on);
+  textfile::write_text_line(program_values::page_file, p.current_line, position::write_continued_on);
   if (p.view_output == 1) run_kind::echo_note(p.current_line, position::echo_continued_on);
-  textfile::close_file(flow::page_file, position::close_page_file);
+  textfile::close_file(program_values::page_file, position::close_page_file);
   // The continued-from note about to be written is the new page's first counted line.
   p.page_line_count = 1;
   p.page_number = errors::checked_sum(p.page_number, 1, position::next_page_number);
   open_page_file();
   continued_from_note();
-  textfile::write_text_line(flow::page_file, p.current_line, position::write_continued_from);
+  textfile::write_text_line(program_values::page_file, p.current_line, position::write_continued_from);
   if (p.view_output == 1) run_kind::echo_note(p.current_line, position::echo_continued_from);
 }
 
+}  // namespace
+
 void split_source() {
-  auto& p = flow::program;
+  auto& p = program_values::program;
   open_page_file();
-  while (textfile::at_end_of_file(flow::source_file, position::end_of_source_test) == 0) {
-    textfile::read_text_line(flow::source_file, p.current_line, position::read_source_line);
+  while (textfile::at_end_of_file(program_values::source_file, position::end_of_source_test) == 0) {
+    textfile::read_text_line(program_values::source_file, p.current_line, position::read_source_line);
     p.lines_read = errors::checked_sum(p.lines_read, 1, position::count_source_line);
     p.line_length = length_of(p.current_line);
     if (p.line_length == 0) p.current_line = p.blank_substitute;
-    textfile::write_text_line(flow::page_file, p.current_line, position::write_source_line);
+    textfile::write_text_line(program_values::page_file, p.current_line, position::write_source_line);
     if (p.view_output == 1) run_kind::echo_source_line(p.current_line, position::echo_source_line);
     if (p.max_line_chars < p.line_length)
       run_kind::tell_long_line(p.lines_read,

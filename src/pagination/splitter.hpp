@@ -12,16 +12,6 @@ namespace splitter {
 // the summary's two figures.
 void split_source();
 
-// Ends the current page with its continued-on note and starts the next with its
-// continued-from note.
-void page_break();
-
-void open_page_file();
-
-// Set current_line to the note for the current page number.
-void continued_on_note();
-void continued_from_note();
-
 // The name page n is opened by: "page", its number, ".txt".
 std::string page_file_name(int n);
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "dialogue/flow.hpp"
-#include "runtime/console.hpp"
-#include "runtime/textfile.hpp"
-#include "runtime/utf8_text.hpp"
+#include "runtime/console/console.hpp"
+#include "runtime/console/utf8_text.hpp"
+#include "runtime/textfile/textfile.hpp"
 #include "support/fresh_program.hpp"
 #include "support/program_test.hpp"
 #include "support/readable_names.hpp"
@@ -129,8 +129,8 @@ TEST_P(same_pages_as_the_dialogue, byte_for_byte) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(page_files(), by_dialogue);
   EXPECT_GE(by_dialogue.size(), 2u);
-  EXPECT_EQ(run.out, "The original text had " + std::to_string(flow::program.lines_read) + " lines.\nThere now are " +
-                         std::to_string(flow::program.page_number) + " pages.\n");
+  EXPECT_EQ(run.out, "The original text had " + std::to_string(program_values::program.lines_read) +
+                         " lines.\nThere now are " + std::to_string(program_values::program.page_number) + " pages.\n");
   // One notice on standard error for each one the dialogue waited on.
   int notices = 0;
   for (std::size_t at = 0; (at = run.err.find(" too long.\n", at)) != std::string::npos; ++at) ++notices;
@@ -383,11 +383,11 @@ TEST_F(scripted_run_test, unix_line_ends_without_lf_are_told_once_each_run) {
 TEST_F(scripted_run_test, usage_of_the_program_wide_values_matches_the_dialogue) {
   write_bytes("SOURCE.TXT", "a\r\n");
   EXPECT_EQ(captured([] { return scripted_run::run(split_of("SOURCE.TXT")); }).status, 0);
-  EXPECT_EQ(flow::program.lines_per_page, 75);
-  EXPECT_EQ(flow::program.max_line_chars, 72);
-  EXPECT_EQ(flow::program.view_output, 0);
-  EXPECT_EQ(flow::program.lines_read, 1);
-  EXPECT_EQ(flow::program.page_number, 1);
+  EXPECT_EQ(program_values::program.lines_per_page, 75);
+  EXPECT_EQ(program_values::program.max_line_chars, 72);
+  EXPECT_EQ(program_values::program.view_output, 0);
+  EXPECT_EQ(program_values::program.lines_read, 1);
+  EXPECT_EQ(program_values::program.page_number, 1);
 }
 
 // Under the Unix-text rule, and with UTF-8 text, the dialogue asks and shows an ASCII source

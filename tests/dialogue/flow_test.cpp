@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dialogue/program_values.hpp"
-#include "runtime/console.hpp"
-#include "runtime/exit_status.hpp"
+#include "runtime/common/exit_status.hpp"
+#include "runtime/console/console.hpp"
 #include "support/case_names.hpp"
 #include "support/program_test.hpp"
 #include "support/readable_names.hpp"
@@ -118,7 +118,7 @@ TEST_F(flow_test, missing_file_is_told_and_asked_for_again_as_often_as_needed) {
   EXPECT_EQ(dump(asked_again), screen_of({{5, at_column(10, "Name of file to be paginated")}}));
   EXPECT_EQ(asked_again.at(5, 10).foreground, 13);
   EXPECT_EQ(trimmed_row(wait(16), 21), at_column(10, "gone not found."));
-  EXPECT_EQ(flow::program.source_name, "");
+  EXPECT_EQ(program_values::program.source_name, "");
 }
 
 // 100 box-drawing characters are 300 bytes in UTF-8, more than a file system takes for one part
@@ -156,7 +156,7 @@ TEST_P(view_question, key_sets_viewing_without_being_shown) {
   scripted::type(" notes.txt\r");
   scripted::press(GetParam().key);
   EXPECT_EQ(run_with(""), std::nullopt);
-  EXPECT_EQ(flow::program.view_output, GetParam().view_output);
+  EXPECT_EQ(program_values::program.view_output, GetParam().view_output);
   const auto& next = scripted::screens_at_waits.back();
   EXPECT_EQ(trimmed_row(next, 7), at_column(10, "Do you want to view the output ? [n/Y]"));
   EXPECT_EQ(next.at(7, 10).foreground, 13);
@@ -180,8 +180,8 @@ class numeric_questions : public flow_test, public testing::WithParamInterface<a
 
 TEST_P(numeric_questions, accept_their_answers_and_refuse_the_invalid_ones) {
   EXPECT_EQ(run_with(" notes.txt\rn" + GetParam().keys + " "), 0);
-  EXPECT_EQ(flow::program.lines_per_page, GetParam().lines_per_page);
-  EXPECT_EQ(flow::program.max_line_chars, GetParam().max_line_chars);
+  EXPECT_EQ(program_values::program.lines_per_page, GetParam().lines_per_page);
+  EXPECT_EQ(program_values::program.max_line_chars, GetParam().max_line_chars);
   int notices = 0;
   for (const auto& shown : scripted::screens_at_waits)
     if (trimmed_row(shown, 22) == "     Not a valid response.") ++notices;

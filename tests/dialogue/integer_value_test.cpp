@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "runtime/error_numbers.hpp"
+#include "runtime/common/error_numbers.hpp"
 #include "support/case_names.hpp"
 #include "support/failure_check.hpp"
 #include "support/readable_names.hpp"
@@ -22,7 +22,7 @@ void PrintTo(const answer_case& c, std::ostream* out) { *out << case_names::spel
 class integer_value_of : public testing::TestWithParam<answer_case> {};
 
 TEST_P(integer_value_of, answer) {
-  EXPECT_EQ(flow::integer_value(GetParam().answer, errors::position::lines_per_page_answer), GetParam().value)
+  EXPECT_EQ(integer_value::of(GetParam().answer, errors::position::lines_per_page_answer), GetParam().value)
       << "answer '" << GetParam().answer << "'";
 }
 
@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(other_bases, integer_value_of,
 
 TEST(integer_value, outside_sixteen_bits_is_overflow_at_the_given_place) {
   for (const std::string answer : {"40000", "1e9", "32768", "-32769", "32767.5", "1e99999", "-1D5"}) {
-    EXPECT_TRUE(fails_with([&] { flow::integer_value(answer, errors::position::max_line_chars_answer); },
-                           errors::overflow, errors::position::max_line_chars_answer))
+    EXPECT_TRUE(fails_with([&] { integer_value::of(answer, errors::position::max_line_chars_answer); },
+                           error_numbers::overflow, errors::position::max_line_chars_answer))
         << "answer '" << answer << "'";
   }
 }

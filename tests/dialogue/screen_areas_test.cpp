@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dialogue/program_values.hpp"
-#include "runtime/console.hpp"
+#include "runtime/console/console.hpp"
 #include "support/program_test.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
@@ -69,7 +69,7 @@ TEST_F(screen_areas_test, pause_goes_on_at_any_key_and_leaves_the_band_blank_in_
     EXPECT_EQ(row(waiting, 23, 40, 80), "Press  <ENTER>  to continue x" + xs(12)) << key;
     EXPECT_EQ(waiting.at(23, 40).foreground, 7);
     EXPECT_FALSE(waiting.cursor_visible);
-    EXPECT_EQ(flow::program.response.size(), 1U);
+    EXPECT_EQ(program_values::program.response.size(), 1U);
 
     for (int r = 21; r <= 23; ++r) EXPECT_EQ(row(console::now.shown, r), blanks(79) + "x");
     EXPECT_EQ(console::now.shown.cursor_row, 21);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dialogue/program_values.hpp"
-#include "runtime/textfile.hpp"
+#include "runtime/textfile/textfile.hpp"
 #include "support/program_test.hpp"
 #include "support/readable_names.hpp"
 
@@ -31,9 +31,9 @@ class failure_message_of : public program_test, public testing::WithParamInterfa
 
 TEST_P(failure_message_of, names_the_file_and_the_reason) {
   const message_case& c = GetParam();
-  flow::program.source_name = c.source_name;
-  flow::program.page_number = static_cast<std::int16_t>(c.page_number);
-  flow::program.lines_read = static_cast<std::int16_t>(c.lines_read);
+  program_values::program.source_name = c.source_name;
+  program_values::program.page_number = static_cast<std::int16_t>(c.page_number);
+  program_values::program.lines_read = static_cast<std::int16_t>(c.lines_read);
   textfile::write_directory = c.write_directory;
   EXPECT_EQ(failure_message::of(c.failed), c.told);
 }

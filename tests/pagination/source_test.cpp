@@ -6,9 +6,9 @@
 #include <string>
 
 #include "dialogue/program_values.hpp"
-#include "runtime/console.hpp"
-#include "runtime/error_numbers.hpp"
-#include "runtime/textfile.hpp"
+#include "runtime/common/error_numbers.hpp"
+#include "runtime/console/console.hpp"
+#include "runtime/textfile/textfile.hpp"
 #include "support/failure_check.hpp"
 #include "support/program_test.hpp"
 #include "support/screen_text.hpp"
@@ -23,14 +23,14 @@ class source_test : public program_test {};
 
 TEST_F(source_test, existing_source_opens_as_file_1) {
   write_bytes("NOTES.TXT", "x\r\n");
-  flow::program.source_name = "notes.txt";
+  program_values::program.source_name = "notes.txt";
   EXPECT_TRUE(source::open_source());
   EXPECT_EQ(textfile::at_end_of_file(1, errors::position::end_of_source_test), 0);
   EXPECT_EQ(scripted::key_waits, 0);
 }
 
 TEST_F(source_test, missing_source_is_told_as_typed_and_leaves_file_1_free) {
-  flow::program.source_name = "Missing.txt";
+  program_values::program.source_name = "Missing.txt";
   scripted::type("q");
   EXPECT_FALSE(source::open_source());
   ASSERT_EQ(scripted::screens_at_waits.size(), 1U);
@@ -38,7 +38,7 @@ TEST_F(source_test, missing_source_is_told_as_typed_and_leaves_file_1_free) {
   EXPECT_EQ(trimmed_row(notice, 21), "         Missing.txt not found.");
   EXPECT_EQ(notice.at(21, 10).foreground, 14);
   EXPECT_EQ(trimmed_row(console::now.shown, 21), "");
-  EXPECT_EQ(flow::program.response, "q");
+  EXPECT_EQ(program_values::program.response, "q");
 
   write_bytes("MISSING.TXT", "");
   EXPECT_TRUE(source::open_source());
@@ -48,7 +48,7 @@ TEST_F(source_test, missing_source_is_told_as_typed_and_leaves_file_1_free) {
 // code 0, which no name on disk holds.
 TEST_F(source_test, name_holding_code_0_is_not_found) {
   write_bytes("NOTES.TXT", "x\r\n");
-  flow::program.source_name = std::string("notes\0.txt", 10);
+  program_values::program.source_name = std::string("notes\0.txt", 10);
   scripted::type("q");
   EXPECT_FALSE(source::open_source());
   ASSERT_EQ(scripted::screens_at_waits.size(), 1U);
@@ -62,9 +62,9 @@ TEST_F(source_test, other_failures_of_the_opening_are_not_recovered) {
     const char* name;
     int error_number;
   };
-  for (const auto [name, error_number] :
-       {opening_case{"folder", errors::access_refused}, opening_case{"nodir/notes.txt", errors::no_such_directory}}) {
-    flow::program.source_name = name;
+  for (const auto [name, error_number] : {opening_case{"folder", error_numbers::access_refused},
+                                          opening_case{"nodir/notes.txt", error_numbers::no_such_directory}}) {
+    program_values::program.source_name = name;
     EXPECT_TRUE(fails_with([] { source::open_source(); }, error_number, errors::position::open_source)) << name;
   }
   EXPECT_EQ(scripted::key_waits, 0);
@@ -100,7 +100,7 @@ TEST_F(source_test, report_closes_every_file) {
   source::stop_with_report({61, 24});
   for (int file : {1, 2}) {
     EXPECT_TRUE(fails_with([&] { textfile::at_end_of_file(file, errors::position::end_of_source_test); },
-                           errors::not_open, errors::position::end_of_source_test))
+                           error_numbers::not_open, errors::position::end_of_source_test))
         << "file " << file << " still open";
   }
 }

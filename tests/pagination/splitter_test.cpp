@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dialogue/program_values.hpp"
-#include "runtime/console.hpp"
-#include "runtime/error_numbers.hpp"
-#include "runtime/textfile.hpp"
+#include "runtime/common/error_numbers.hpp"
+#include "runtime/console/console.hpp"
+#include "runtime/textfile/textfile.hpp"
 #include "support/failure_check.hpp"
 #include "support/program_test.hpp"
 #include "support/screen_text.hpp"
@@ -37,14 +37,14 @@ class splitter_test : public program_test {
  protected:
   void SetUp() override {
     program_test::SetUp();
-    flow::program.lines_per_page = 75;
-    flow::program.max_line_chars = 72;
+    program_values::program.lines_per_page = 75;
+    program_values::program.max_line_chars = 72;
   }
 
   static void split(const std::string& source_bytes, int lines_per_page, int view_output = 0) {
     write_bytes("source.txt", source_bytes);
-    flow::program.lines_per_page = static_cast<std::int16_t>(lines_per_page);
-    flow::program.view_output = static_cast<std::int16_t>(view_output);
+    program_values::program.lines_per_page = static_cast<std::int16_t>(lines_per_page);
+    program_values::program.view_output = static_cast<std::int16_t>(view_output);
     textfile::open_for_reading(1, "source.txt", errors::position::open_source);
     splitter::split_source();
   }
@@ -52,7 +52,7 @@ class splitter_test : public program_test {
   // Splits a source that must overflow a 16-bit counter at the given place, and closes the
   // files as the report would.
   static void split_until_overflow(const std::string& source_bytes, int lines_per_page, errors::position at) {
-    EXPECT_TRUE(fails_with([&] { split(source_bytes, lines_per_page); }, errors::overflow, at));
+    EXPECT_TRUE(fails_with([&] { split(source_bytes, lines_per_page); }, error_numbers::overflow, at));
     textfile::close_all_quietly();
   }
 };
@@ -103,8 +103,8 @@ TEST_P(page_layout, pages_hold_their_lines_and_notes_byte_for_byte) {
 
   const auto pages = expected_pages(lines, l);
   ASSERT_EQ(static_cast<int>(pages.size()), pages_by_formula(n, l));
-  EXPECT_EQ(flow::program.page_number, static_cast<int>(pages.size()));
-  EXPECT_EQ(flow::program.lines_read, n);
+  EXPECT_EQ(program_values::program.page_number, static_cast<int>(pages.size()));
+  EXPECT_EQ(program_values::program.lines_read, n);
   for (std::size_t p = 0; p < pages.size(); ++p)
     EXPECT_EQ(file_bytes(page_name(static_cast<int>(p) + 1)), crlf_lines(pages[p])) << "page " << p + 1;
   EXPECT_FALSE(std::filesystem::exists(page_name(static_cast<int>(pages.size()) + 1)));
@@ -131,7 +131,7 @@ TEST_F(splitter_test, five_lines_three_per_page) {
   EXPECT_EQ(file_bytes("PAGE1.TXT"), "A\r\nB\r\nC\r\n     (con't on page 2)\r\n");
   EXPECT_EQ(file_bytes("PAGE2.TXT"), "     (con't from page 1)\r\nD\r\nE\r\n     (con't on page 3)\r\n");
   EXPECT_EQ(file_bytes("PAGE3.TXT"), "     (con't from page 2)\r\n");
-  EXPECT_EQ(flow::program.page_number, 3);
+  EXPECT_EQ(program_values::program.page_number, 3);
 }
 
 TEST_F(splitter_test, tenth_page_is_named_in_both_notes) {
@@ -144,15 +144,15 @@ TEST_F(splitter_test, tenth_page_is_named_in_both_notes) {
 TEST_F(splitter_test, empty_source_gives_one_empty_page) {
   split("", 75);
   EXPECT_EQ(file_bytes("PAGE1.TXT"), "");
-  EXPECT_EQ(flow::program.lines_read, 0);
-  EXPECT_EQ(flow::program.page_number, 1);
+  EXPECT_EQ(program_values::program.lines_read, 0);
+  EXPECT_EQ(program_values::program.page_number, 1);
 }
 
 TEST_F(splitter_test, empty_lines_become_three_blanks_and_count) {
   split("a\r\r  \r\rb\r", 3);
   EXPECT_EQ(file_bytes("PAGE1.TXT"), "a\r\n   \r\n  \r\n     (con't on page 2)\r\n");
   EXPECT_EQ(file_bytes("PAGE2.TXT"), "     (con't from page 1)\r\n   \r\nb\r\n     (con't on page 3)\r\n");
-  EXPECT_EQ(flow::program.lines_read, 5);
+  EXPECT_EQ(program_values::program.lines_read, 5);
   EXPECT_EQ(scripted::key_waits, 0);
 }
 
@@ -165,7 +165,7 @@ TEST_F(splitter_test, stale_page_is_rewritten_and_higher_ones_left_alone) {
 }
 
 TEST_F(splitter_test, long_lines_are_told_by_number_and_excess_and_copied_unchanged) {
-  flow::program.max_line_chars = 25;
+  program_values::program.max_line_chars = 25;
   const std::vector<std::string> lines = {std::string(25, 'a'), std::string(26, 'b'), "", std::string(30, 'c')};
   scripted::type("xy");
   split(crlf_lines(lines), 75);
@@ -194,7 +194,7 @@ TEST_F(splitter_test, without_viewing_the_screen_stays_as_it_was) {
 }
 
 TEST_F(splitter_test, echo_goes_on_below_a_long_line_notice) {
-  flow::program.max_line_chars = 25;
+  program_values::program.max_line_chars = 25;
   console::move_cursor(12, 1);
   scripted::type(" ");
   split(std::string(26, 'L') + "\rnext\r", 75, 1);
@@ -204,7 +204,7 @@ TEST_F(splitter_test, echo_goes_on_below_a_long_line_notice) {
 
 TEST_F(splitter_test, long_line_notice_comes_before_the_page_break_it_fills) {
   const std::string source = "a\r" + std::string(26, 'L') + "\r";
-  flow::program.max_line_chars = 25;
+  program_values::program.max_line_chars = 25;
   // No key is scripted, so the split stops where the notice waits, with the files as they stand.
   EXPECT_THROW(split(source, 2, 1), scripted::script_exhausted);
   const auto& notice = scripted::screens_at_waits.at(0);
@@ -215,7 +215,7 @@ TEST_F(splitter_test, long_line_notice_comes_before_the_page_break_it_fills) {
 
 TEST_F(splitter_test, page_break_follows_the_long_line_notice_once_a_key_is_pressed) {
   const std::string source = "a\r" + std::string(26, 'L') + "\r";
-  flow::program.max_line_chars = 25;
+  program_values::program.max_line_chars = 25;
   scripted::type(" ");
   split(source, 2, 1);
   EXPECT_EQ(trimmed_row(console::now.shown, 21), on_note(2));
@@ -239,7 +239,7 @@ TEST_F(splitter_test, page_32768_overflows_in_its_note) {
   for (int i = 1; i <= 32767; ++i) source += "x\r";
   split_until_overflow(source, 1, errors::position::next_page_in_note);
   EXPECT_EQ(file_bytes("PAGE32767.TXT"), from_note(32766) + "\r\nx\r\n");
-  EXPECT_EQ(flow::program.page_number, 32767);
+  EXPECT_EQ(program_values::program.page_number, 32767);
 }
 
 TEST(number_text, is_the_bare_digits) {

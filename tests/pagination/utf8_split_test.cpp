@@ -5,10 +5,10 @@
 
 #include "dialogue/program_values.hpp"
 #include "pagination/splitter.hpp"
-#include "runtime/console.hpp"
-#include "runtime/error_numbers.hpp"
-#include "runtime/textfile.hpp"
-#include "runtime/utf8_text.hpp"
+#include "runtime/common/error_numbers.hpp"
+#include "runtime/console/console.hpp"
+#include "runtime/console/utf8_text.hpp"
+#include "runtime/textfile/textfile.hpp"
 #include "support/program_test.hpp"
 #include "support/readable_names.hpp"
 #include "support/screen_text.hpp"
@@ -30,8 +30,8 @@ class utf8_split_test : public program_test {
  protected:
   void SetUp() override {
     program_test::SetUp();
-    flow::program.lines_per_page = 75;
-    flow::program.max_line_chars = 72;
+    program_values::program.lines_per_page = 75;
+    program_values::program.max_line_chars = 72;
     utf8_text::source_in_utf8 = true;
   }
 
@@ -67,7 +67,7 @@ class at_block_edge : public utf8_split_test, public testing::WithParamInterface
 TEST_P(at_block_edge, counts_the_line_once_and_copies_it_unchanged) {
   const block_edge_case& c = GetParam();
   textfile::lone_line_feed_ends_line = c.lone_line_feed;
-  flow::program.max_line_chars = 127;
+  program_values::program.max_line_chars = 127;
   split(c.line + (c.lone_line_feed ? "\n" : "\r") + "next\r\n");
   EXPECT_EQ(notices(), std::vector<std::string>{c.notice});
   EXPECT_EQ(file_bytes("PAGE1.TXT"), c.line + "\r\nnext\r\n");
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(utf8, at_block_edge, testing::ValuesIn(block_edges), re
 
 // 23 ASCII characters and a wide one are 25 columns in 26 bytes.
 TEST_F(utf8_split_test, width_limit_falls_exactly_after_a_wide_character) {
-  flow::program.max_line_chars = 25;
+  program_values::program.max_line_chars = 25;
   const std::string fits = std::string(23, 'a') + "日";
   const std::string over = std::string(24, 'a') + "日";
   split(fits + "\r\n" + over + "\r\n");
@@ -87,13 +87,13 @@ TEST_F(utf8_split_test, width_limit_falls_exactly_after_a_wide_character) {
   textfile::close_all_quietly();
   SetUp();
   utf8_text::source_in_utf8 = false;
-  flow::program.max_line_chars = 25;
+  program_values::program.max_line_chars = 25;
   split(fits + "\r\n" + over + "\r\n");
   EXPECT_EQ(notices(), (std::vector<std::string>{"     Line 1 is 1 too long.", "     Line 2 is 2 too long."}));
 }
 
 TEST_F(utf8_split_test, page_files_are_the_source_lines_byte_for_byte_with_the_notes) {
-  flow::program.lines_per_page = 3;
+  program_values::program.lines_per_page = 3;
   const std::vector<std::string> lines = {"Über café", "\xE2\x82 cut", "", "日本語"};
   split(lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n" + lines[3] + "\r\n");
   EXPECT_EQ(file_bytes("PAGE1.TXT"), lines[0] + "\r\n" + lines[1] + "\r\n   \r\n     (con't on page 2)\r\n");
@@ -102,8 +102,8 @@ TEST_F(utf8_split_test, page_files_are_the_source_lines_byte_for_byte_with_the_n
 }
 
 TEST_F(utf8_split_test, echo_shows_the_characters_and_the_notes_as_before) {
-  flow::program.view_output = 1;
-  flow::program.lines_per_page = 1;
+  program_values::program.view_output = 1;
+  program_values::program.lines_per_page = 1;
   console::move_cursor(12, 1);
   split("Über café\r\n");
   EXPECT_TRUE(screen_text::shown(console::now.shown, 12, 1, 9) == U"Über café");

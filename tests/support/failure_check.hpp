@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/failure.hpp"
+#include "runtime/common/errors.hpp"
 
 // "This step fails with error N at place P", as one assertion:
-//   EXPECT_TRUE(fails_with([&] { console::move_cursor(0, 1); }, errors::bad_argument, errors::position::move_cursor));
+//   EXPECT_TRUE(fails_with([&] { console::move_cursor(0, 1); }, error_numbers::bad_argument,
+//   errors::position::move_cursor));
 // A step that ends without a failure, or fails with another number or at another place, gives
 // a message that says what happened instead.
 template <class Step>

@@ -2,17 +2,17 @@
 
 #include "dialogue/program_values.hpp"
 #include "pagination/run_kind.hpp"
-#include "runtime/console.hpp"
-#include "runtime/textfile.hpp"
-#include "runtime/utf8_text.hpp"
+#include "runtime/console/console.hpp"
+#include "runtime/console/utf8_text.hpp"
+#include "runtime/textfile/textfile.hpp"
 #include "support/scripted_terminal.hpp"
 
 void fresh_program() {
   textfile::close_all_quietly();
   console::reset();
   scripted::reset();
-  flow::program = {};
-  flow::set_start_values();
+  program_values::program = {};
+  program_values::set_start_values();
   run_kind::current = run_kind::kind::dialogue;
   textfile::lone_line_feed_ends_line = false;
   textfile::write_directory.clear();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/textfile.hpp"
+#include "runtime/textfile/textfile.hpp"
 #include "support/fresh_program.hpp"
 #include "support/work_dir.hpp"
 

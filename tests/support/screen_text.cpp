@@ -1,6 +1,6 @@
 #include "support/screen_text.hpp"
 
-#include "runtime/codepage.hpp"
+#include "runtime/common/codepage.hpp"
 
 namespace screen_text {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/terminal.hpp"
+#include "runtime/console/terminal.hpp"
 
 // Reading the cell model in tests.
 namespace screen_text {

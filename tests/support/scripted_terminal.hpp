@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/terminal.hpp"
+#include "runtime/console/terminal.hpp"
 
 // The tests' stand-in for the host's terminal: keys come from a script, and every screen the
 // program shows is kept.

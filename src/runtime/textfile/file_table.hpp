@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include "runtime/common/errors.hpp"
+#include "runtime/textfile/handles.hpp"
+#include "runtime/textfile/line_reader.hpp"
+
+// The files open under their file numbers, the most recently opened first. Each record owns
+// its file descriptor: a file taken out of the table is closed.
+namespace file_table {
+
+enum class direction { reading, writing };
+
+struct open_file {
+  int file_number = 0;
+  direction way = direction::reading;
+  // Nothing held for a device with nothing behind it: the keyboard when reading (it offers
+  // no lines), NULL: when writing (the lines go nowhere).
+  handles::descriptor handle;
+  line_reader::block_state read;  // for a file open for reading
+  // What a file open for reading is on disk, so that a page file that is this very file is
+  // refused.
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// The file open under the number, or nullptr.
+open_file* find(int file_number);
+
+// The file open under the number the given way: 52 when none is, 54 when it is open the
+// other way.
+open_file& open_as(int file_number, direction way, errors::position at);
+
+// Puts the file at the head of the table: 7 when there is no room for it, and its file descriptor is
+// then closed by its owner on the way out.
+void add(open_file&& f, errors::position at);
+
+// Whether a file open for reading is this file on disk.
+bool being_read(dev_t device, ino_t inode);
+
+// Takes the file out and closes it, raising a failure of the close; a number that is not open
+// is ignored.
+void close(int file_number, errors::position at);
+
+// Closes every file, the most recently opened first; stops at the first failure.
+void close_all(errors::position at);
+
+// Closes every file and ignores any failure.
+void close_all_quietly();
+
+}  // namespace file_table

@@ -1,0 +1,222 @@
+#include "runtime/textfile/name_lookup.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "runtime/textfile/file_errors.hpp"
+#include "runtime/textfile/handles.hpp"
+#include "runtime/textfile/name_spelling.hpp"
+
+namespace name_lookup {
+namespace {
+
+using name_spelling::capitals;
+using name_spelling::upper;
+
+const char* as_directory(const std::string& directory) { return directory.empty() ? "." : directory.c_str(); }
+
+bool matches(const char* entry, const std::string& in_capitals) {
+  std::size_t k = 0;
+  for (; entry[k] != '\0'; ++k)
+    if (k == in_capitals.size() || upper(entry[k]) != in_capitals[k]) return false;
+  return k == in_capitals.size();
+}
+
+// The directory opened for listing; empty when it may not be listed (EACCES), as a directory
+// that may be entered but not read. Any other failure (no file descriptor left, no memory) raises its
+// error: taken for a directory holding nothing, it would have a page written beside the file
+// that stands for it.
+handles::directory listing(const std::string& directory, errors::position at) {
+  handles::directory entries(opendir(as_directory(directory)));
+  if (entries == nullptr && errno != EACCES) file_errors::raise_host(errno, at);
+  return entries;
+}
+
+// The next entry, or nullptr at the end; a listing that fails part way raises its error.
+const dirent* next_entry(DIR* entries, errors::position at) {
+  errno = 0;
+  const dirent* entry = readdir(entries);
+  if (entry == nullptr && errno != 0) file_errors::raise_host(errno, at);
+  return entry;
+}
+
+// The smallest entry of `directory` ("" for the current one, else ending in '/') that
+// matches `part` (in capitals) without regard to case: "" if none does, nothing if the
+// directory may not be listed. Read as it is listed; nothing of it is kept.
+std::optional<std::string> matching_entry(const std::string& directory, const std::string& part, errors::position at) {
+  const handles::directory entries = listing(directory, at);
+  if (entries == nullptr) return std::nullopt;
+  std::string best;
+  while (const dirent* entry = next_entry(entries.get(), at))
+    if (matches(entry->d_name, part) && (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
+      best = entry->d_name;
+  return best;
+}
+
+bool exists(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
+// A name with each run of digits taken as one '#': PAGE1.TXT and PAGE32767.TXT have one shape.
+std::string shape_of(std::string_view in_capitals) {
+  std::string shape;
+  for (std::size_t k = 0; k < in_capitals.size(); ++k) {
+    const bool digit = in_capitals[k] >= '0' && in_capitals[k] <= '9';
+    if (!digit)
+      shape.push_back(in_capitals[k]);
+    else if (k == 0 || in_capitals[k - 1] < '0' || in_capitals[k - 1] > '9')
+      shape.push_back('#');
+  }
+  return shape;
+}
+
+// The directory pages are written to, as it was read when the split opened its first page.
+struct kept_directory {
+  std::string directory;  // "" for the current one, else ending in '/'
+  std::string shape;      // of the names it serves
+  bool read = false;      // read through for this directory and shape
+  bool listed = false;    // it could be listed: other_spellings holds what it held
+  // The entries of that shape spelt otherwise than in capitals, as (capitals, spelling).
+  std::set<std::pair<std::string, std::string>> other_spellings;
+};
+
+kept_directory kept;
+
+// Whether `entry` can stand for a name of `shape`: spelt otherwise than in capitals and of that
+// shape once in capitals. A directory of many files is read entry by entry through this, so it
+// looks at each only as far as the first character that rules it out and copies nothing.
+bool may_stand_for(const char* entry, std::string_view shape) {
+  bool lower_case = false;
+  std::size_t at = 0;
+  for (std::size_t k = 0; entry[k] != '\0'; ++k) {
+    const char c = entry[k];
+    const bool digit = c >= '0' && c <= '9';
+    if (digit && k > 0 && entry[k - 1] >= '0' && entry[k - 1] <= '9') continue;
+    if (at == shape.size() || (digit ? '#' : upper(c)) != shape[at]) return false;
+    lower_case = lower_case || (c >= 'a' && c <= 'z');
+    ++at;
+  }
+  return lower_case && at == shape.size();
+}
+
+void note_entry(const char* entry) {
+  // An entry spelt in capitals is found by the opening itself; one of another shape serves no
+  // name that will be asked for.
+  if (may_stand_for(entry, kept.shape)) kept.other_spellings.emplace(capitals(entry), entry);
+}
+
+// Reads `directory` for names of `shape`, unless this split has read it for them already;
+// false when it may not be listed.
+bool keep(const std::string& directory, const std::string& shape, errors::position at) {
+  if (kept.read && kept.directory == directory && kept.shape == shape) return kept.listed;
+  kept = {};
+  kept.directory = directory;
+  kept.shape = shape;
+  const handles::directory entries = listing(directory, at);
+  if (entries != nullptr)
+    while (const dirent* entry = next_entry(entries.get(), at)) note_entry(entry->d_name);
+  // Only a listing read through is kept: one that failed part way has raised its error.
+  kept.listed = entries != nullptr;
+  kept.read = true;
+  return kept.listed;
+}
+
+// One '/'-separated part of a name: in capitals, as spelt, which of them is tried first, and
+// whether it is the last.
+struct name_part {
+  std::string in_capitals;
+  std::string as_spelt;
+  first try_first;
+  bool last;
+};
+
+// `path` ("" or ending in '/') with the part added as it is found on disk; nothing when the
+// part matches nothing in a directory on the way. Sets `blocked`, and adds nothing, when
+// the directory cannot be looked in.
+std::optional<std::string> with_part(const std::string& path, const name_part& part, bool& blocked,
+                                     errors::position at) {
+  const bool capitals_first = part.try_first == first::capitals;
+  const std::string& primary = capitals_first ? part.in_capitals : part.as_spelt;
+  const std::string& secondary = capitals_first ? part.as_spelt : part.in_capitals;
+  if (part.in_capitals.empty() || part.in_capitals == "." || part.in_capitals == "..") return path + part.in_capitals;
+  const std::string exact = path + primary;
+  struct stat status {};
+  if (lstat(exact.c_str(), &status) == 0) return exact;
+  if (errno != ENOENT) {
+    blocked = true;
+    return path;
+  }
+  const std::optional<std::string> entry = matching_entry(path, part.in_capitals, at);
+  if (entry && !entry->empty()) return path + *entry;
+  // A directory that may be entered but not read still opens a name spelt as stored.
+  if (!entry && secondary != primary && exists(path + secondary)) return path + secondary;
+  if (part.last) return exact;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> on_disk(std::string_view spelling, errors::position at, first try_first) {
+  const std::string name = capitals(spelling);
+  std::string path;
+  std::size_t start = 0;
+  if (!name.empty() && name.front() == '/') {
+    path = "/";
+    start = 1;
+  }
+  for (;;) {
+    const std::size_t slash = name.find('/', start);
+    const bool last = slash == std::string::npos;
+    const std::size_t length = last ? std::string::npos : slash - start;
+    const name_part part{name.substr(start, length), std::string(spelling.substr(start, length)), try_first, last};
+    bool blocked = false;
+    std::optional<std::string> longer = with_part(path, part, blocked, at);
+    // The way is blocked (no search right, a file where a directory should be): the opening
+    // itself meets the same obstacle and reports it as what it is.
+    if (blocked) return path + std::string(try_first == first::capitals ? name.substr(start) : spelling.substr(start));
+    if (!longer) return std::nullopt;
+    path = std::move(*longer);
+    if (last) return path;
+    path += '/';
+    start = slash + 1;
+  }
+}
+
+std::optional<write_target> to_write(std::string_view spelling, std::string_view in_directory, errors::position at) {
+  const std::string name = capitals(spelling);
+  const std::size_t slash = name.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string directory(in_directory);
+  if (slash != std::string::npos) {
+    std::optional<std::string> found = on_disk(spelling.substr(0, start), at);
+    if (!found) return std::nullopt;
+    directory = std::move(*found);
+  }
+  const std::string part = name.substr(start);
+  write_target target{directory + part, {}};
+  if (part.empty() || part == "." || part == "..") return target;
+
+  if (keep(directory, shape_of(part), at)) {
+    const auto other = kept.other_spellings.lower_bound({part, std::string()});
+    if (other != kept.other_spellings.end() && other->first == part) target.other_spelling = directory + other->second;
+  } else if (const std::string_view as_spelt = spelling.substr(start); as_spelt != part) {
+    target.other_spelling = directory + std::string(as_spelt);
+  }
+  return target;
+}
+
+void forget_directory() { kept = {}; }
+
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace name_lookup

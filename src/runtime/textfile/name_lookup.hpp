@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/common/errors.hpp"
+
+// Where a name is on disk. The disk tells case apart and the program's names come in capitals,
+// so each part of a path is looked up without regard to case: notes.txt finds NOTES.TXT as
+// NOTES.TXT finds notes.txt.
+namespace name_lookup {
+
+// The path on disk for a spelling, looked up afresh. Each '/'-separated part is matched
+// ignoring ASCII case: an entry spelt as the part in capitals wins; otherwise, of the entries
+// that match, the smallest in byte order (strcmp), so the choice never depends on the order a
+// directory lists them in. Where a directory may be entered but not listed (EACCES), the part
+// is tried in capitals and then as spelt; a listing that fails for any other reason raises its
+// error with `at`. A last part that matches nothing is given in capitals. "." and ".." stay
+// as they are; a leading '/' starts from the root.
+// Empty when a directory on the way matches nothing.
+//
+// A name given as the file system's own (on the command line) is looked up as it stands
+// instead: an entry spelt exactly so wins, then the smallest that matches ignoring case, and
+// where a directory may not be listed the part is tried in capitals after; a last part that
+// matches nothing stays as given.
+enum class first { capitals, as_spelt };
+std::optional<std::string> on_disk(std::string_view spelling, errors::position at, first try_first = first::capitals);
+
+// Where a file to be written goes: `path` is the name in capitals in its directory as found
+// on disk, to be created there unless it exists; `other_spelling`, when not empty, is a file
+// that stands for it if no file is spelt as `path`: the smallest entry of the directory that
+// matches without regard to case, or, where the directory may not be listed, the name as
+// spelt. Empty when a directory on the way matches nothing; a listing that fails otherwise
+// raises its error with `at`. A spelling without a directory goes in `directory`, taken as the
+// file system spells it ("" for the working directory, else ending in '/').
+//
+// Finding that no entry matches means reading the whole directory, and a split writing
+// thousands of pages must not read it once for every page. So the directory is read once, when
+// the split opens its first page, and only entries that can stand for a later name are kept:
+// spelt otherwise than in capitals and of the same shape as the name (digits aside), so that
+// what is kept does not grow with the pages written nor with the files the directory holds.
+// A stale page of another spelling is found from what was kept; one that another program
+// creates or moves in while the split runs is not looked for, and one it removes is created
+// afresh in capitals.
+struct write_target {
+  std::string path;
+  std::string other_spelling;
+};
+std::optional<write_target> to_write(std::string_view spelling, std::string_view directory, errors::position at);
+
+// Drops what is kept, once the files it served are all closed: the next split reads afresh.
+void forget_directory();
+
+// The directory a path names its file in: "." for a bare name, "/" for one at the root.
+std::string directory_of(const std::string& path);
+
+}  // namespace name_lookup

@@ -1,0 +1,209 @@
+#include "runtime/textfile/textfile.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/common/error_numbers.hpp"
+#include "runtime/common/retry.hpp"
+#include "runtime/textfile/devices.hpp"
+#include "runtime/textfile/file_errors.hpp"
+#include "runtime/textfile/file_table.hpp"
+#include "runtime/textfile/handles.hpp"
+#include "runtime/textfile/line_reader.hpp"
+#include "runtime/textfile/name_lookup.hpp"
+#include "runtime/textfile/name_spelling.hpp"
+#include "runtime/textfile/page_files.hpp"
+
+namespace textfile {
+namespace {
+
+using file_table::direction;
+using file_table::open_file;
+
+bool is_directory(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The checks every opening makes before it looks at the host; returns the name as the host spells it.
+std::string checked_name(int file_number, std::string_view given, errors::position at, spelling how = spelling::typed) {
+  std::string name = how == spelling::typed ? name_spelling::host_spelling(given) : std::string(given);
+  if (name.empty() || name.find_first_of("*?") != std::string::npos) errors::raise(error_numbers::bad_name, at);
+  if (file_table::find(file_number) != nullptr) errors::raise(error_numbers::already_open, at);
+  return name;
+}
+
+// Code 0 (a key without a character, or one the screen's codes lack) cannot stand in a name on
+// disk: such a name names no file. It is missing like any other, unless a directory on its
+// way is missing first.
+[[noreturn]] void raise_no_such_name(const std::string& spelling, errors::position at) {
+  const std::string directory = name_lookup::directory_of(spelling);
+  std::optional<std::string> path;
+  if (directory.find('\0') == std::string::npos) path = name_lookup::on_disk(directory, at);
+  errors::raise(path && is_directory(*path) ? error_numbers::no_such_file : error_numbers::no_such_directory, at,
+                ENOENT);
+}
+
+void open_device(int file_number, const devices::device& d, direction way, errors::position at) {
+  open_file f;
+  f.file_number = file_number;
+  f.way = way;
+  // A serial line is not read ahead at opening: its first block comes when a line is asked for.
+  f.handle = devices::open(d, way == direction::reading, at);
+  file_table::add(std::move(f), at);
+}
+
+// Makes an opened file descriptor the file to read under `file_number` and reads its first block.
+void take_for_reading(int file_number, handles::descriptor handle, errors::position at) {
+  open_file f;
+  f.file_number = file_number;
+  f.way = direction::reading;
+  f.handle = std::move(handle);
+  struct stat status {};
+  if (fstat(f.handle.fd, &status) != 0) file_errors::raise_host(errno, at);
+  // Refused here rather than at the first read, so a directory fails where it was named.
+  if (S_ISDIR(status.st_mode)) errors::raise(error_numbers::access_refused, at, EISDIR);
+  f.device = status.st_dev;
+  f.inode = status.st_ino;
+  line_reader::fill(f.read, f.handle.fd, at);
+  file_table::add(std::move(f), at);
+}
+
+// The file open for reading under the number, with a file descriptor behind it.
+open_file& lines_of(int file_number, errors::position at) {
+  open_file& f = file_table::open_as(file_number, direction::reading, at);
+  if (!f.handle.open()) errors::raise(error_numbers::wrong_direction, at);
+  return f;
+}
+
+}  // namespace
+
+void open_for_reading(int file_number, std::string_view name, errors::position at, spelling how) {
+  const std::string host_name = checked_name(file_number, name, at, how);
+  if (const auto* d = how == spelling::typed ? devices::named(name_spelling::capitals(host_name)) : nullptr)
+    return open_device(file_number, *d, direction::reading, at);
+  if (host_name.find('\0') != std::string::npos) raise_no_such_name(host_name, at);
+
+  const auto try_first = how == spelling::typed ? name_lookup::first::capitals : name_lookup::first::as_spelt;
+  const std::optional<std::string> path = name_lookup::on_disk(host_name, at, try_first);
+  if (!path) errors::raise(error_numbers::no_such_directory, at, ENOENT);
+  handles::descriptor source = handles::open_path(path->c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (!source.open()) {
+    if (errno == ENOENT)
+      errors::raise(is_directory(name_lookup::directory_of(*path)) ? error_numbers::no_such_file
+                                                                   : error_numbers::no_such_directory,
+                    at, ENOENT);
+    // A typed name may grow past what the file system takes for one part (a code above 127 is
+    // up to three bytes on disk): no file has such a name, so it is missing like any other.
+    if (errno == ENAMETOOLONG && how == spelling::typed) raise_no_such_name(host_name, at);
+    file_errors::raise_host(errno, at);
+  }
+
+  take_for_reading(file_number, std::move(source), at);
+}
+
+opening open_if_present(int file_number, std::string_view name, errors::position at, spelling how) {
+  try {
+    open_for_reading(file_number, name, at, how);
+    return opening::opened;
+  } catch (const errors::failure& failed) {
+    if (failed.error_number != error_numbers::no_such_file) throw;
+  }
+  return opening::no_such_file;
+}
+
+void open_for_writing(int file_number, std::string_view name, errors::position at) {
+  const std::string spelling = checked_name(file_number, name, at);
+  if (const devices::device* d = devices::named(name_spelling::capitals(spelling)))
+    return open_device(file_number, *d, direction::writing, at);
+  // No file can be created under a name holding code 0.
+  if (spelling.find('\0') != std::string::npos) errors::raise(error_numbers::bad_name, at);
+
+  page_files::opened_page page = page_files::open(spelling, write_directory_prefix(), at);
+  if (!page.created && file_table::being_read(page.device, page.inode)) errors::raise(error_numbers::in_use, at);
+  page_files::empty(page, at);
+  open_file f;
+  f.file_number = file_number;
+  f.way = direction::writing;
+  f.handle = std::move(page.handle);
+  f.device = page.device;
+  f.inode = page.inode;
+  file_table::add(std::move(f), at);
+}
+
+void read_text_line(int file_number, std::string& line, errors::position at) {
+  open_file& f = lines_of(file_number, at);
+  line_reader::read_line(f.read, f.handle.fd, lone_line_feed_ends_line, line, at);
+}
+
+int at_end_of_file(int file_number, errors::position at) {
+  open_file& f = lines_of(file_number, at);
+  return line_reader::at_end(f.read, f.handle.fd, at) ? -1 : 0;
+}
+
+void write_text_line(int file_number, std::string_view text, errors::position at) {
+  const int fd = file_table::open_as(file_number, direction::writing, at).handle.fd;
+  if (fd < 0) return;
+  static const char line_end[] = {'\x0D', '\x0A'};
+  // One call for the text and its line end: a signal cannot leave half a line behind.
+  iovec pieces[2] = {{const_cast<char*>(text.data()), text.size()}, {const_cast<char*>(line_end), sizeof line_end}};
+  const std::size_t whole = text.size() + sizeof line_end;
+  const ssize_t put = retry::while_interrupted([&] { return ::writev(fd, pieces, 2); });
+  if (put < 0) file_errors::raise_host(errno, at);
+  if (static_cast<std::size_t>(put) != whole) {
+    // The disk took part of the line: take that part back, so that the file ends with the last
+    // whole line written.
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end >= put && ::ftruncate(fd, end - put) == 0) ::lseek(fd, end - put, SEEK_SET);
+    errors::raise(error_numbers::disk_full, at);
+  }
+}
+
+void close_file(int file_number, errors::position at) { file_table::close(file_number, at); }
+
+void close_all_files(errors::position at) {
+  name_lookup::forget_directory();
+  file_table::close_all(at);
+}
+
+void close_all_quietly() {
+  name_lookup::forget_directory();
+  file_table::close_all_quietly();
+}
+
+void open_standard_input(int file_number, errors::position at) {
+  if (file_table::find(file_number) != nullptr) errors::raise(error_numbers::already_open, at);
+  // A file descriptor of its own, so that closing the source leaves standard input as it was.
+  handles::descriptor input(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3));
+  if (!input.open()) file_errors::raise_host(errno, at);
+  take_for_reading(file_number, std::move(input), at);
+}
+
+std::uint64_t bytes_taken(int file_number) {
+  const open_file* f = file_table::find(file_number);
+  return f == nullptr ? 0 : line_reader::bytes_taken(f->read);
+}
+
+std::string write_directory_prefix() {
+  if (write_directory.empty() || write_directory.ends_with('/')) return write_directory;
+  return write_directory + '/';
+}
+
+bool holds_unix_line_ends(int file_number) {
+  const open_file* f = file_table::find(file_number);
+  return f != nullptr && f->read.lone_line_feed_seen;
+}
+
+std::optional<std::uint64_t> size_of(int file_number) {
+  const open_file* f = file_table::find(file_number);
+  struct stat status {};
+  if (f == nullptr || !f->handle.open() || fstat(f->handle.fd, &status) != 0 || !S_ISREG(status.st_mode))
+    return std::nullopt;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+}  // namespace textfile

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/common/errors.hpp"
+#include "runtime/textfile/line_reader.hpp"
+
+// Text files named by a file number: 1 is the source, 2 the page file being written. Every
+// operation either completes or raises its failure with the position of the caller's place.
+//
+// Lines: CR ends a line and one LF straight after it belongs to that end; the byte 0x1A ends
+// the data and is never consumed; every other byte, LF included, is part of the line. Written
+// lines get CR LF and nothing else; nothing is held back.
+namespace textfile {
+
+// Set by --lf for Unix text: an LF on its own also ends a line. A CR LF stays one line end.
+inline bool lone_line_feed_ends_line = false;
+
+// Set by -d: the directory, as the file system spells it, where a file to be written that is
+// named without a directory goes; empty for the working directory.
+inline std::string write_directory;
+
+// write_directory as the start of a path: empty, or ending in '/'.
+std::string write_directory_prefix();
+
+// The longest line a string may hold.
+inline constexpr std::size_t longest_line = line_reader::longest_line;
+
+// How a name reached the program. A typed one is folded to capitals, cut to 255 characters and
+// may name a device. One given on the command line is the file system's own: it is looked up
+// as it stands, bytes unchanged, each part ignoring case only where nothing is spelt so.
+enum class spelling { typed, as_given };
+
+// Opens an existing file for reading; a missing one is not created (53).
+void open_for_reading(int file_number, std::string_view name, errors::position at, spelling how = spelling::typed);
+
+// Opens a source as open_for_reading does, and tells a missing file (53) by its result rather
+// than raising it: the one failure the caller recovers from, each in its own way.
+enum class opening { opened, no_such_file };
+opening open_if_present(int file_number, std::string_view name, errors::position at, spelling how = spelling::typed);
+
+// Reads the program's standard input (a file, a pipe, a terminal) as a source.
+void open_standard_input(int file_number, errors::position at);
+
+// For telling how far a split has come: the bytes of the file taken so far, and its size when
+// it has one (a plain file).
+std::uint64_t bytes_taken(int file_number);
+
+// Whether the file, read by the CR rule, has shown an LF inside a line before any CR ended
+// one: Unix text, which wants lone_line_feed_ends_line.
+bool holds_unix_line_ends(int file_number);
+std::optional<std::uint64_t> size_of(int file_number);
+
+// Opens an existing file and empties it (cut only when it holds anything), or creates a missing
+// one. Only a plain file is written: a name that is a link, a pipe, a device, a socket or a
+// directory fails with 75 before anything changes.
+void open_for_writing(int file_number, std::string_view name, errors::position at);
+
+// Reads the next line into `line`, without its line end, reusing the text's storage.
+void read_text_line(int file_number, std::string& line, errors::position at);
+
+// -1 when no data is left, else 0.
+int at_end_of_file(int file_number, errors::position at);
+
+// Writes the text and CR LF in one piece.
+void write_text_line(int file_number, std::string_view text, errors::position at);
+
+// Closes the file; a number that is not open is ignored.
+void close_file(int file_number, errors::position at);
+
+// Closes every open file, the most recently opened first; stops at the first failure.
+void close_all_files(errors::position at);
+
+// Closes every open file and ignores any failure: for the way out after a report or an
+// interrupt.
+void close_all_quietly();
+
+}  // namespace textfile

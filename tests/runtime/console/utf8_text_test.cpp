@@ -1,0 +1,153 @@
+#include "runtime/console/utf8_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/console/console.hpp"
+#include "runtime/console/terminal.hpp"
+#include "support/readable_names.hpp"
+#include "support/screen_text.hpp"
+#include "support/scripted_terminal.hpp"
+
+namespace {
+
+struct line_case {
+  const char* name;
+  std::string bytes;
+  int columns;
+  std::u32string echoed;  // what the cells show after the echo, right halves adding nothing
+};
+
+void PrintTo(const line_case& c, std::ostream* os) { *os << c.name; }
+
+template <class Char>
+std::basic_string<Char> times(int n, const Char* text) {
+  std::basic_string<Char> all;
+  for (int i = 0; i < n; ++i) all += text;
+  return all;
+}
+
+const line_case lines[] = {
+    {"empty", "", 0, U""},
+    {"ascii", "plain text, 1-2-3", 17, U"plain text, 1-2-3"},
+    {"latin_accents", "Über café, naïve", 16, U"Über café, naïve"},
+    {"accent_after_a_full_word_of_ascii", "abcdefghijklmnopé", 17, U"abcdefghijklmnopé"},
+    {"greek", "αβγ Ωμέγα", 9, U"αβγ Ωμέγα"},
+    {"cyrillic", "Привет, мир", 11, U"Привет, мир"},
+    {"cjk", "日本語のテキスト", 16, U"日本語のテキスト"},
+    {"cjk_between_ascii", "a日b", 4, U"a日b"},
+    {"combining_accent", "e\xCC\x81t\xCC\x81", 2, U"e\u0301t\u0301"},
+    {"emoji", "\xF0\x9F\x98\x80!", 3, U"\U0001F600!"},
+    {"lone_continuation_byte",
+     "a\x80"
+     "b",
+     3, U"a\u00C7b"},
+    {"truncated_sequence", "\xE2\x82", 2, U"\u0393\u00E9"},
+    {"truncated_sequence_before_ascii", "\xE2\x82x", 3, U"\u0393\u00E9x"},
+    {"overlong_form", "\xC0\xAF", 2, U"\u2514\u00BB"},
+    {"surrogate", "\xED\xA0\x80", 3, U"\u03C6\u00E1\u00C7"},
+    {"past_the_last_character", "\xF4\x90\x80\x80", 4, U"\u2320\u00C9\u00C7\u00C7"},
+    {"control_codes", "\t\x01\x1A", 3, U"\u25CB\u263A\u2192"},
+    {"c1_control_code", "\xC2\x85", 1, U"\u0085"},
+    {"seventy_x_and_seventy_e_acute", std::string(70, 'x') + times(70, "é"), 140,
+     std::u32string(70, U'x') + times(70, U"é")},
+};
+
+class counted_line : public testing::TestWithParam<line_case> {
+ protected:
+  void SetUp() override {
+    console::reset();
+    scripted::reset();
+  }
+};
+
+TEST_P(counted_line, has_the_columns_a_terminal_gives_it) {
+  EXPECT_EQ(utf8_text::columns(GetParam().bytes), GetParam().columns);
+}
+
+// The echo starts at row 1, column 1 and may go on to row 2; the cursor ends as many columns on
+// as the line was counted.
+TEST_P(counted_line, echo_shows_each_character_as_itself) {
+  const line_case& c = GetParam();
+  console::print_utf8(c.bytes);
+  std::u32string shown = screen_text::shown(console::now.shown, 1) + screen_text::shown(console::now.shown, 2);
+  shown.erase(shown.find_last_not_of(U' ') + 1);
+  EXPECT_TRUE(shown == c.echoed);
+  EXPECT_EQ(console::now.shown.cursor_row, 1 + c.columns / terminal::columns);
+  EXPECT_EQ(console::now.shown.cursor_column, 1 + c.columns % terminal::columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(utf8_text, counted_line, testing::ValuesIn(lines), readable_names{});
+
+TEST(utf8_text, decodes_a_valid_sequence_whole_and_an_invalid_byte_alone) {
+  const std::string text = "\xE6\x97\xA5\xE6\x97";
+  const utf8_text::character day = utf8_text::decode(text, 0);
+  EXPECT_EQ(day.code, U'日');
+  EXPECT_EQ(day.bytes, 3u);
+  EXPECT_TRUE(day.valid);
+  const utf8_text::character cut = utf8_text::decode(text, 3);
+  EXPECT_EQ(cut.code, 0xE6u);
+  EXPECT_EQ(cut.bytes, 1u);
+  EXPECT_FALSE(cut.valid);
+}
+
+class utf8_echo : public counted_line {};
+
+TEST_F(utf8_echo, characters_outside_the_code_page_fill_cells_of_their_own) {
+  console::print_utf8("ж日é");
+  const auto& s = console::now.shown;
+  EXPECT_EQ(s.at(1, 1).character, U'ж');
+  EXPECT_EQ(s.at(1, 1).shows, terminal::part::whole);
+  EXPECT_EQ(s.at(1, 1).code, '?');
+  EXPECT_EQ(s.at(1, 2).character, U'日');
+  EXPECT_EQ(s.at(1, 2).shows, terminal::part::left_half);
+  EXPECT_EQ(s.at(1, 3).character, U'日');
+  EXPECT_EQ(s.at(1, 3).shows, terminal::part::right_half);
+  // A character the code page has goes in by its code, as without UTF-8.
+  EXPECT_EQ(s.at(1, 4).code, 0x82);
+  EXPECT_EQ(s.at(1, 4).character, 0u);
+}
+
+// At column 80 a wide character goes to the next row, the last cell left blank; on row 24 the
+// rows scroll first.
+TEST_F(utf8_echo, wide_character_at_the_row_end_goes_to_the_next_row) {
+  for (const int row : {1, 24}) {
+    SCOPED_TRACE(row);
+    console::reset();
+    console::move_cursor(row, 1);
+    console::print_text("*");
+    console::move_cursor(row, 1);
+    console::print_utf8(std::string(79, 'a') + "日");
+    const int first = row == 24 ? 23 : row;
+    EXPECT_EQ(screen_text::row(console::now.shown, first, 79, 80), "a ");
+    EXPECT_TRUE(screen_text::shown(console::now.shown, first + 1, 1, 3) == U"日 ");
+    EXPECT_EQ(console::now.shown.cursor_row, first + 1);
+    EXPECT_EQ(console::now.shown.cursor_column, 3);
+  }
+}
+
+TEST_F(utf8_echo, wide_character_filling_column_80_of_row_24_owes_the_scroll) {
+  console::move_cursor(24, 79);
+  console::print_utf8("日");
+  EXPECT_EQ(console::now.shown.at(24, 80).shows, terminal::part::right_half);
+  EXPECT_TRUE(console::now.wrap_pending);
+  EXPECT_EQ(console::cursor_column(), 1);
+}
+
+TEST_F(utf8_echo, fit_rule_counts_columns) {
+  console::move_cursor(5, 76);
+  console::print_utf8("日本語");  // 6 columns: 76 + 6 - 1 passes 80
+  EXPECT_EQ(console::now.shown.cursor_row, 6);
+  EXPECT_TRUE(screen_text::shown(console::now.shown, 6, 1, 6) == U"日本語");
+  console::move_cursor(10, 76);
+  console::print_utf8("ééééé");  // 5 columns in 10 bytes: fits
+  EXPECT_TRUE(screen_text::shown(console::now.shown, 10, 76, 80) == U"ééééé");
+}
+
+TEST_F(utf8_echo, mark_with_nothing_before_it_shows_over_a_blank) {
+  console::print_utf8("\xCC\x81x");
+  EXPECT_TRUE(screen_text::shown(console::now.shown, 1, 1, 2) == U" \u0301x");
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "runtime/textfile/line_reader.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/textfile/file_test_support.hpp"
+
+// The line reader: the byte rules for lines, the end test and the longest line.
+
+namespace {
+
+class line_reader_test : public file_test {};
+
+// What ends a line: a CR (with one LF after it) only, or under the Unix-text rule (--lf) an LF
+// alone too; everything else reads the same under both.
+enum class line_end { cr, lf_too };
+
+struct byte_case {
+  const char* what;
+  line_end ends;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+// The Unix-text rule in force for one case, and off again after it.
+struct line_end_rule {
+  explicit line_end_rule(line_end ends) { textfile::lone_line_feed_ends_line = ends == line_end::lf_too; }
+  ~line_end_rule() { textfile::lone_line_feed_ends_line = false; }
+  line_end_rule(const line_end_rule&) = delete;
+  line_end_rule& operator=(const line_end_rule&) = delete;
+};
+
+// Each source is read twice: by a reader who asks the end test before every line, and by one
+// who reads until told there is nothing left.
+TEST_F(line_reader_test, lines_follow_the_byte_rules) {
+  constexpr line_end cr = line_end::cr;
+  constexpr line_end lf = line_end::lf_too;
+  const std::string x127(127, 'x');
+  const byte_case cases[] = {
+      {"two CR LF lines, no empty third", cr, "ONE\r\nTWO\r\n", {"ONE", "TWO"}},
+      {"CR CR LF leaves an empty line", cr, "A\r\r\nB\r\n", {"A", "", "B"}},
+      {"only one LF belongs to the CR", cr, "A\r\n\nB\r\n", {"A", "\nB"}},
+      {"CR at byte 128, LF at 129", cr, x127 + "\r\nNEXT\r\n", {x127, "NEXT"}},
+      {"CR at byte 128, LF at 129 ending the file", cr, x127 + "\r\n", {x127}},
+      {"CR at byte 128, 0x1A at 129",
+       cr,
+       x127 + "\r\x1A"
+              "MORE\r\n",
+       {x127}},
+      {"an LF opening the third block after a CR LF across the first edge is kept",
+       cr,
+       x127 + "\r\n" + std::string(127, 'y') + "\nZ",
+       {x127, std::string(127, 'y') + "\nZ"}},
+      {"0x1A mid-line ends the data",
+       cr,
+       "AB\x1A"
+       "CD\r\nEF\r\n",
+       {"AB"}},
+      {"0x1A after a line end",
+       cr,
+       "AB\r\n\x1A"
+       "CD\r\n",
+       {"AB"}},
+      {"0x1A first",
+       cr,
+       "\x1A"
+       "ABC\r\n",
+       {}},
+      {"0x1A at byte 129 after plain bytes",
+       cr,
+       std::string(128, 'y') + "\x1A"
+                               "Z",
+       {std::string(128, 'y')}},
+      {"LF alone is an ordinary byte", cr, "A\nB\n", {"A\nB\n"}},
+      {"empty file", cr, "", {}},
+      {"no final line end", cr, "A\r\nB", {"A", "B"}},
+      {"final CR alone", cr, "A\r", {"A"}},
+      {"a line across three blocks", cr, std::string(300, 'z') + "\r\nEND", {std::string(300, 'z'), "END"}},
+      {"other control bytes and NUL kept", cr, "A\0B\tC\x7F\xFF\r\n"s, {"A\0B\tC\x7F\xFF"s}},
+
+      // Unix text.
+      {"LF lines, no empty last", lf, "ONE\nTWO\n", {"ONE", "TWO"}},
+      {"CR LF is one line end", lf, "A\r\nB\r\n", {"A", "B"}},
+      {"CR alone still ends a line", lf, "A\rB\r", {"A", "B"}},
+      {"LF LF leaves an empty line", lf, "A\n\nB", {"A", "", "B"}},
+      {"LF CR is two line ends", lf, "A\n\rB", {"A", "", "B"}},
+      {"mixed ends", lf, "A\nB\r\nC\rD", {"A", "B", "C", "D"}},
+      {"CR at byte 128, LF at 129 is one line end", lf, x127 + "\r\nNEXT\n", {x127, "NEXT"}},
+      {"LF alone at byte 128 ends the line", lf, x127 + "\nNEXT\n", {x127, "NEXT"}},
+      {"LF at byte 128, LF at 129 leaves an empty line", lf, x127 + "\n\nNEXT\n", {x127, "", "NEXT"}},
+      {"LF at byte 129 after plain bytes", lf, std::string(128, 'y') + "\nZ", {std::string(128, 'y'), "Z"}},
+      {"LF at byte 129 after a CR at 127", lf, std::string(126, 'y') + "\rq\nZ", {std::string(126, 'y'), "q", "Z"}},
+      {"0x1A still ends the data",
+       lf,
+       "AB\nC\x1A"
+       "D\nE\n",
+       {"AB", "C"}},
+      {"0x1A right after an LF",
+       lf,
+       "AB\n\x1A"
+       "CD\n",
+       {"AB"}},
+  };
+  for (const byte_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const line_end_rule in_force(c.ends);
+    put("SOURCE.TXT", c.bytes);
+
+    ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
+    EXPECT_EQ(lines_by_end_test(source), c.lines);
+    EXPECT_EQ(textfile::at_end_of_file(source, at), -1);
+    EXPECT_EQ(failure_of([] {
+                std::string line;
+                textfile::read_text_line(source, line, at);
+              }),
+              62);
+    EXPECT_EQ(textfile::at_end_of_file(source, at), -1);
+    textfile::close_file(source, at);
+
+    ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
+    EXPECT_EQ(lines_until_no_data(source), c.lines);
+    textfile::close_file(source, at);
+  }
+}
+
+TEST_F(line_reader_test, end_test_consumes_nothing) {
+  put("SOURCE.TXT", "A\r\nB\r\n");
+  ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
+  std::string line = "old text";
+  EXPECT_EQ(textfile::at_end_of_file(source, at), 0);
+  EXPECT_EQ(textfile::at_end_of_file(source, at), 0);
+  textfile::read_text_line(source, line, at);
+  EXPECT_EQ(line, "A");
+  textfile::read_text_line(source, line, at);
+  EXPECT_EQ(line, "B");
+}
+
+TEST_F(line_reader_test, longest_line_is_the_limit) {
+  struct length_case {
+    std::size_t length;
+    const char* ending;
+    int failure;
+  };
+  const length_case cases[] = {
+      {textfile::longest_line, "\r\n", 0},
+      {textfile::longest_line, "", 0},
+      {textfile::longest_line + 1, "\r\n", 15},
+      {textfile::longest_line + 1, "", 15},
+  };
+  for (const length_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.length << " characters, ending \"" << c.ending << '"');
+    put("LONG.TXT", std::string(c.length, 'w') + c.ending);
+    ASSERT_EQ(open_as(way::reading, source, "LONG.TXT"), 0);
+    std::string line;
+    EXPECT_EQ(failure_of([&] { textfile::read_text_line(source, line, at); }), c.failure);
+    if (c.failure == 0) {
+      EXPECT_EQ(line, std::string(c.length, 'w'));
+    }
+    textfile::close_file(source, at);
+  }
+}
+
+}  // namespace

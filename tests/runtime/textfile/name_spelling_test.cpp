@@ -1,0 +1,67 @@
+#include "runtime/textfile/name_spelling.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/textfile/file_test_support.hpp"
+
+// How a typed name is spelt on disk.
+
+namespace {
+
+class name_spelling_test : public file_test {};
+
+struct spelling_case {
+  const char* what;
+  const char* locale;
+  std::string typed;   // screen codes
+  std::string stored;  // the entry on disk before; none: the name is written and so created
+  std::string on_disk;
+};
+
+// The screen codes 0xE0-0xFE: Greek letters and signs on the screen, small letters with accents
+// in Latin-1, where raising to capitals would change them.
+std::string codes_e0_to_fe() {
+  std::string codes;
+  for (int c = 0xE0; c <= 0xFE; ++c) codes.push_back(static_cast<char>(c));
+  return codes;
+}
+
+TEST_F(name_spelling_test, names_reach_the_disk_as_the_characters_they_show) {
+  const std::string typed_codes = "page" + codes_e0_to_fe() + ".txt";
+  const spelling_case cases[] = {
+      {"UTF-8: a typed e-acute finds it on disk", "C.UTF-8", "caf\x82.txt", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+      {"UTF-8: and in capitals", "C.UTF-8", "caf\x82.txt", "CAF\xC3\xA9.TXT", "CAF\xC3\xA9.TXT"},
+      {"UTF-8: codes 0xE0-0xFE are created as their characters", "C.UTF-8", typed_codes, "",
+       "PAGE\u03B1\u00DF\u0393\u03C0\u03A3\u03C3\u00B5\u03C4\u03A6\u0398\u03A9\u03B4\u221E\u03C6\u03B5\u2229"
+       "\u2261\u00B1\u2265\u2264\u2320\u2321\u00F7\u2248\u00B0\u2219\u00B7\u221A\u207F\u00B2\u25A0.TXT"},
+      {"UTF-8: codes below 128 go as they are", "C.UTF-8", "x\x01\x7F~.txt", "", "X\x01\x7F~.TXT"},
+      {"not UTF-8: codes 0xE0-0xFE are created unchanged", "C", typed_codes, "", "PAGE" + codes_e0_to_fe() + ".TXT"},
+      {"not UTF-8: bytes go as they are", "C", "caf\xE9.txt", "CAF\xE9.TXT", "CAF\xE9.TXT"},
+  };
+  for (const spelling_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ctype_locale locale(c.locale);
+    if (!locale.set) {
+      std::cout << "no locale " << c.locale << " here: " << c.what << " not tried\n";
+      continue;
+    }
+    if (!c.stored.empty()) {
+      put(c.stored, "found");
+      ASSERT_EQ(open_as(way::reading, source, c.typed), 0);
+      std::string line;
+      textfile::read_text_line(source, line, at);
+      EXPECT_EQ(line, "found");
+    } else {
+      ASSERT_EQ(open_as(way::writing, page, c.typed), 0);
+    }
+    textfile::close_all_files(at);
+    std::vector<std::string> names;
+    for (const auto& [name, what] : entries_here()) names.push_back(name);
+    EXPECT_EQ(names, std::vector<std::string>{c.on_disk});
+    for (const std::string& name : names) fs::remove(name);
+  }
+}
+
+}  // namespace
