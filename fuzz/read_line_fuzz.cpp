@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "runtime/common/errors.hpp"
+#include "runtime/common/limits.hpp"
 #include "runtime/textfile/textfile.hpp"
 
 namespace {
@@ -72,11 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       textfile::read_text_line(source_file, line, at);
     } catch (const errors::failure& failed) {
       check(failed.error_number == line_too_long && failed.error_position == static_cast<int>(at));
-      check(end - consumed > textfile::longest_line);
+      check(end - consumed > limits::longest_string);
       textfile::close_file(source_file, errors::position::close_at_end_of_split);
       return 0;
     }
-    check(line.size() <= textfile::longest_line);
+    check(line.size() <= limits::longest_string);
     check(data.substr(consumed, line.size()) == line);
     consumed += line.size();
     check(consumed == end);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command/command_line.hpp"
+#include "command/options.hpp"
 #include "command/scripted_run.hpp"
 #include "dialogue/flow.hpp"
 #include "runtime/common/exit_status.hpp"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const command_line::settings given = command_line::parse(arguments);
   switch (given.what) {
-    case command_line::action::help: return print_out(command_line::help_text());
+    case command_line::action::help: return print_out(options::help_text());
     case command_line::action::version: return print_out(std::string("sheafwork ") + version::text + "\n");
     case command_line::action::usage_error:
       std::fprintf(stderr, "sheafwork: %s\nTry 'sheafwork --help' for more information.\n", given.reason.c_str());

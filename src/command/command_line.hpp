@@ -36,7 +36,4 @@ struct settings {
 // The arguments after the program's own name.
 settings parse(std::span<const std::string_view> arguments);
 
-// Every option with its default, for --help.
-std::string_view help_text();
-
 }  // namespace command_line

@@ -6,6 +6,7 @@
 #include "dialogue/program_values.hpp"
 #include "pagination/splitter.hpp"
 #include "runtime/common/error_numbers.hpp"
+#include "runtime/common/limits.hpp"
 #include "runtime/common/printable_name.hpp"
 #include "runtime/textfile/name_spelling.hpp"
 #include "runtime/textfile/textfile.hpp"
@@ -69,7 +70,7 @@ std::string reason_for(const errors::failure& failed) {
       (at == position::next_page_in_note || at == position::next_page_number))
     return "more than 32767 pages";
   if (failed.error_number == error_numbers::line_too_long && at == position::read_source_line)
-    return "line " + next_line + ": longer than " + std::to_string(textfile::longest_line) + " characters";
+    return "line " + next_line + ": longer than " + std::to_string(limits::longest_string) + " characters";
   if (failed.host_error != 0) return std::strerror(failed.host_error);
   const std::string_view reason = error_numbers::reason_of(failed.error_number);
   return reason.empty() ? "error " + std::to_string(failed.error_number) : std::string(reason);

@@ -1,4 +1,5 @@
 #include "command/command_line.hpp"
+#include "command/options.hpp"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,7 @@ const parse_case cases[] = {
 INSTANTIATE_TEST_SUITE_P(table, command_line_parse, testing::ValuesIn(cases), readable_names{});
 
 TEST(command_line_help, names_every_option_with_its_default) {
-  const std::string_view help = command_line::help_text();
+  const std::string_view help = options::help_text();
   EXPECT_TRUE(help.starts_with("Usage: sheafwork [OPTION]... [FILE]\n"));
   for (std::string_view shown : {"-l, --lines=N", "(default 75)", "-w, --width=N", "(default 72)", "--view", "-u, --lf",
                                  "-d, --directory=DIR", "-q, --quiet", "--utf8", "--help", "--version"})

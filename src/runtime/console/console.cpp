@@ -10,14 +10,13 @@
 #include "runtime/common/codepage.hpp"
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/common/errors.hpp"
+#include "runtime/common/limits.hpp"
 #include "runtime/console/utf8_text.hpp"
 
 namespace console {
 namespace {
 
 constexpr int last_scrolling_row = 24;
-constexpr int longest_typed_line = 255;
-constexpr int longest_string = 32750;
 
 // Drawing the whole screen costs far more than writing a line of cells, so output between key
 // waits reaches the host at most this often; a key wait always shows the screen as it is.
@@ -260,14 +259,15 @@ int cursor_column() { return now.wrap_pending ? 1 : now.shown.cursor_column; }
 
 std::string repeat_char(int count, int code) {
   if (count < 0 || code < 0 || code > 255) errors::raise(error_numbers::bad_argument, errors::position::repeat_char);
-  if (count > longest_string) errors::raise(error_numbers::line_too_long, errors::position::repeat_char);
+  if (static_cast<std::size_t>(count) > limits::longest_string)
+    errors::raise(error_numbers::line_too_long, errors::position::repeat_char);
   return std::string(static_cast<std::size_t>(count), static_cast<char>(static_cast<unsigned char>(code)));
 }
 
 std::string read_line(std::string_view prompt) {
   write(prompt);
   std::string typed;
-  typed.reserve(longest_typed_line);
+  typed.reserve(limits::longest_typed_line);
   now.shown.cursor_visible = true;
   for (;;) {
     const int key = wait_for_key();
@@ -279,7 +279,7 @@ std::string read_line(std::string_view prompt) {
       }
     } else if (key == terminal::key_escape) {
       for (; !typed.empty(); typed.pop_back()) erase_back();
-    } else if (typed.size() < static_cast<std::size_t>(longest_typed_line)) {
+    } else if (typed.size() < limits::longest_typed_line) {
       typed.push_back(key_code(key));
       write({&typed.back(), 1});
     }

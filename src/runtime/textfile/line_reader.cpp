@@ -7,6 +7,7 @@
 #include <new>
 
 #include "runtime/common/error_numbers.hpp"
+#include "runtime/common/limits.hpp"
 #include "runtime/common/retry.hpp"
 #include "runtime/textfile/file_errors.hpp"
 
@@ -18,7 +19,7 @@ constexpr char line_feed = '\x0A';
 constexpr char end_of_data = '\x1A';
 
 void append(std::string& line, const char* bytes, std::size_t count, errors::position at) {
-  if (line.size() + count > longest_line) errors::raise(error_numbers::line_too_long, at);
+  if (line.size() + count > limits::longest_string) errors::raise(error_numbers::line_too_long, at);
   try {
     line.append(bytes, count);
   } catch (const std::bad_alloc&) {

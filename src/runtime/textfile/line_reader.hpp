@@ -13,9 +13,6 @@
 // is taken to end one too (Unix text).
 namespace line_reader {
 
-// The longest line a string may hold.
-inline constexpr std::size_t longest_line = 32750;
-
 inline constexpr std::size_t block_size = 128;
 
 // How far a file has been read: the block last read and the place in it.

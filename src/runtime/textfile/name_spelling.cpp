@@ -7,11 +7,10 @@
 #include <optional>
 
 #include "runtime/common/codepage.hpp"
+#include "runtime/common/limits.hpp"
 
 namespace name_spelling {
 namespace {
-
-constexpr std::size_t longest_name = 255;
 
 void append_utf8(std::string& out, char32_t c) {
   const auto byte = [&out](std::uint32_t b) { out.push_back(static_cast<char>(static_cast<unsigned char>(b))); };
@@ -36,7 +35,7 @@ void append_utf8(std::string& out, char32_t c) {
 }  // namespace
 
 std::string host_spelling(std::string_view typed) {
-  typed = typed.substr(0, longest_name);
+  typed = typed.substr(0, limits::longest_typed_line);
   std::string spelt;
   spelt.reserve(typed.size());
   // The locale is the terminal's, set before any name is typed; asked only for a name that

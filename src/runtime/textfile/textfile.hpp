@@ -26,9 +26,6 @@ inline std::string write_directory;
 // write_directory as the start of a path: empty, or ending in '/'.
 std::string write_directory_prefix();
 
-// The longest line a string may hold.
-inline constexpr std::size_t longest_line = line_reader::longest_line;
-
 // How a name reached the program. A typed one is folded to capitals, cut to 255 characters and
 // may name a device. One given on the command line is the file system's own: it is looked up
 // as it stands, bytes unchanged, each part ignoring case only where nothing is spelt so.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "runtime/common/limits.hpp"
 #include "runtime/textfile/file_test_support.hpp"
 
 // The line reader: the byte rules for lines, the end test and the longest line.
@@ -143,10 +144,10 @@ TEST_F(line_reader_test, longest_line_is_the_limit) {
     int failure;
   };
   const length_case cases[] = {
-      {textfile::longest_line, "\r\n", 0},
-      {textfile::longest_line, "", 0},
-      {textfile::longest_line + 1, "\r\n", 15},
-      {textfile::longest_line + 1, "", 15},
+      {limits::longest_string, "\r\n", 0},
+      {limits::longest_string, "", 0},
+      {limits::longest_string + 1, "\r\n", 15},
+      {limits::longest_string + 1, "", 15},
   };
   for (const length_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.length << " characters, ending \"" << c.ending << '"');

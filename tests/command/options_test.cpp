@@ -1,0 +1,113 @@
+#include "command/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// One option's entry in the manual page: its tag line (the names, as ".BR \-l " \fIN\fP, "
+// \-\-lines =\fIN\fP") and the words below it, up to the next entry or paragraph.
+struct page_entry {
+  std::string names;  // the tag with roff taken out: "-lN,--lines=N"
+  std::string words;  // the lines below, joined by blanks
+};
+
+// A roff line without its macro, quotes, font changes and blanks, "\-" as '-'.
+std::string tag_text(std::string_view line) {
+  if (line.starts_with('.')) line.remove_prefix(std::min(line.size(), line.find(' ')));
+  std::string text;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    if (line[k] == '\\' && k + 1 < line.size() && line[k + 1] == 'f') {
+      k += 2;
+    } else if (line[k] == '\\' && k + 1 < line.size() && line[k + 1] == '-') {
+      text += '-';
+      ++k;
+    } else if (line[k] != '"' && line[k] != ' ') {
+      text += line[k];
+    }
+  }
+  return text;
+}
+
+// The entries of the OPTIONS section, in the order the page gives them.
+std::vector<page_entry> option_entries() {
+  std::ifstream page(SHEAFWORK_MANUAL_PAGE);
+  std::vector<page_entry> entries;
+  std::string line;
+  bool in_options = false;
+  bool tag_next = false;
+  bool in_entry = false;
+  while (std::getline(page, line)) {
+    if (line.starts_with(".SH")) in_options = line == ".SH OPTIONS";
+    if (!in_options) continue;
+    if (tag_next) {
+      entries.push_back({tag_text(line), {}});
+      tag_next = false;
+      in_entry = true;
+    } else if (line == ".TP") {
+      tag_next = true;
+    } else if (line.starts_with(".PP") || line.starts_with(".SS")) {
+      in_entry = false;
+    } else if (in_entry) {
+      entries.back().words +=
+          (line.starts_with('.') ? line.substr(std::min(line.size(), line.find(' ') + 1)) : line) + " ";
+    }
+  }
+  return entries;
+}
+
+// How the page names an option: "-lN,--lines=N", "-q,--quiet", "--view".
+std::string page_names_of(const options::option& o) {
+  std::string names;
+  if (o.value < options::view) names.append("-").append(1, static_cast<char>(o.value)).append(o.argument).append(",");
+  names.append("--").append(o.name);
+  if (!o.argument.empty()) names.append("=").append(o.argument);
+  return names;
+}
+
+// The sentence that gives the default in an entry.
+std::string default_sentence(const options::option& o) {
+  return o.default_value == "off" ? "Off by default" : "The default is " + o.default_value + ".";
+}
+
+TEST(manual_page_options, are_the_command_lines_own_in_its_order_with_their_defaults) {
+  const std::vector<page_entry> entries = option_entries();
+  const std::vector<options::option>& table = options::all();
+  ASSERT_EQ(entries.size(), table.size())
+      << "the manual page's OPTIONS list an option the program has not, or miss one";
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const options::option& o = table[k];
+    EXPECT_EQ(entries[k].names, page_names_of(o));
+    if (!o.default_value.empty()) {
+      EXPECT_NE(entries[k].words.find(default_sentence(o)), std::string::npos)
+          << "--" << o.name << ": the manual page does not say \"" << default_sentence(o) << "\"";
+    }
+  }
+}
+
+TEST(help_text, names_every_option_with_its_default_in_lines_that_fit) {
+  const std::string& help = options::help_text();
+  for (const options::option& o : options::all()) {
+    EXPECT_NE(help.find("--" + std::string(o.name)), std::string::npos) << o.name;
+    if (!o.default_value.empty()) {
+      const bool a_number = o.default_value.front() >= '0' && o.default_value.front() <= '9';
+      const std::string shown = a_number ? "(default " + o.default_value + ")" : "(default: " + o.default_value;
+      // The default may be broken over two lines only where it is words.
+      std::string flat = help;
+      for (std::size_t at = flat.find("\n "); at != std::string::npos; at = flat.find("\n ", at)) {
+        const std::size_t end = flat.find_first_not_of(' ', at + 1);
+        flat.replace(at, end - at, " ");
+      }
+      EXPECT_NE(flat.find(shown), std::string::npos) << o.name;
+    }
+  }
+  std::size_t start = 0;
+  for (std::size_t end = help.find('\n'); end != std::string::npos; start = end + 1, end = help.find('\n', start))
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+}
+
+}  // namespace
