@@ -202,8 +202,9 @@ settings parse(std::span<const std::string_view> arguments) {
     } else if (!take_option(got, optarg, s)) {
       return usage_error(s, s.reason);
     } else if (needs_file.empty() && needs_a_file(got)) {
+      // As it was written: by its long name, or by its letter.
       needs_file = index >= 0 ? long_name(options::all()[static_cast<std::size_t>(index)])
-                              : std::string("-") + static_cast<char>(got);
+                              : options::shortest_name(*options::by_value(got));
     }
   }
   for (int i = optind; i < argv.count(); ++i) files.emplace_back(argv.words[static_cast<std::size_t>(i)]);
