@@ -11,7 +11,7 @@ namespace {
 
 volatile std::sig_atomic_t arrived = 0;
 
-extern "C" void on_signal(int signal) {
+extern "C" void note_arrival(int signal) {
   if (arrived == 0) arrived = signal;
 }
 
@@ -24,7 +24,7 @@ constexpr int ending[] = {SIGINT,    SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2,
 }  // namespace
 
 void install() {
-  for (int signal : ending) signals::set_unless_ignored(signal, on_signal);
+  for (int signal : ending) signals::set_unless_ignored(signal, note_arrival);
   for (int signal : {SIGPIPE, SIGXFSZ}) signals::set(signal, SIG_IGN);
 }
 
@@ -33,12 +33,12 @@ void check() {
 }
 
 void end_by(int signal) {
-  if (signals::current(signal) != on_signal) return;
+  if (signals::current(signal) != note_arrival) return;
   // Dying by a signal flushes nothing.
   std::fflush(nullptr);
   signals::die_of(signal);
 }
 
-void note(int signal) { on_signal(signal); }
+void note(int signal) { note_arrival(signal); }
 
 }  // namespace interrupt
