@@ -174,6 +174,17 @@ const parse_case cases[] = {
      {"a", "\x1B]0;PWNED\a.txt"},
      usage("extra operand '\\e]0;PWNED\\a.txt'")},
     {"lines_without_a_file", {"-l", "3"}, usage("option '-l' is for a split of a FILE named on the command line")},
+    // Named as typed: each long option by its long name (the first in the list too), a letter
+    // by its letter even after a long option.
+    {"lines_without_a_file_by_its_long_name",
+     {"--lines=3"},
+     usage("option '--lines' is for a split of a FILE named on the command line")},
+    {"directory_without_a_file_by_its_long_name",
+     {"--directory", "out"},
+     usage("option '--directory' is for a split of a FILE named on the command line")},
+    {"a_letter_after_a_long_option_by_its_letter",
+     {"--lf", "-d", "out"},
+     usage("option '-d' is for a split of a FILE named on the command line")},
     {"the_first_option_needing_a_file_is_named",
      {"-l", "3", "--view"},
      usage("option '-l' is for a split of a FILE named on the command line")},

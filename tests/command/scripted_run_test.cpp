@@ -359,18 +359,20 @@ TEST_F(scripted_run_test, directory_takes_the_page_files) {
 }
 
 // Unix text read without --lf is told once, and again by the next run; with --lf, or where a
-// CR came first, it is not.
+// CR came first, it is not, even where a long line later asks for its notice.
 TEST_F(scripted_run_test, unix_line_ends_without_lf_are_told_once_each_run) {
   write_bytes("UNIX.TXT", "one\ntwo\n");
   write_bytes("MIXED.TXT", "one\r\ntwo\nthree\r\n");
+  write_bytes("STRAY.TXT", "one\r\ntwo\nthree\r\n" + std::string(80, 'x') + "\r\n");
   const std::string told = "sheafwork: UNIX.TXT: line 1 holds LF line ends; give --lf to split Unix text\n";
   struct notice_case {
     std::vector<std::string_view> options;
     const char* file;
     std::string err;
   };
-  for (const notice_case& c : {notice_case{{}, "UNIX.TXT", told}, notice_case{{}, "UNIX.TXT", told},
-                               notice_case{{"--lf"}, "UNIX.TXT", ""}, notice_case{{}, "MIXED.TXT", ""}}) {
+  for (const notice_case& c :
+       {notice_case{{}, "UNIX.TXT", told}, notice_case{{}, "UNIX.TXT", told}, notice_case{{"--lf"}, "UNIX.TXT", ""},
+        notice_case{{}, "MIXED.TXT", ""}, notice_case{{}, "STRAY.TXT", "sheafwork: Line 3 is 8 too long.\n"}}) {
     SCOPED_TRACE(c.file);
     fresh_program();
     const outcome run = captured([&] { return scripted_run::run(split_of(c.file, c.options)); });

@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 
 work="$dir/work"
 cd "$work"
-mkfifo shown.fifo piped.fifo filed.fifo early.fifo viewed.fifo summary_filed.fifo error_filed.fifo
+mkfifo shown.fifo piped.fifo filed.fifo early.fifo viewed.fifo summary_filed.fifo quiet.fifo error_filed.fifo
 
 # Runs the program in a fresh pane, its standard error on the pane too, with the arguments and
 # redirections given as shell words. The FIFO it reads is to be opened for writing only once
@@ -22,9 +22,10 @@ start_in_pane() {
 
 # Never before a second has passed: three lines fed at once, and the run ended, show no
 # progress. All the pane was sent is kept, so that a line drawn and then erased is seen too.
-started=$(date +%s%N)
+# The run's second starts no earlier than the FIFO has a writer, and ends before its status.
 start_in_pane -u early.fifo
 tmux_ pipe-pane -t main "cat >>'$dir/early.log'"
+started=$(date +%s%N)
 exec 6<>early.fifo
 printf 'line 1\nline 2\nline 3\n' >&6
 # Closed only once the program has the FIFO open too, or the lines would go with it.
@@ -32,9 +33,10 @@ three_lines_split() { [[ -f PAGE1.TXT && $(wc -l <PAGE1.TXT) == 3 ]]; }
 wait_until "the three lines to be split" three_lines_split
 exec 6>&-
 wait_for_status
+ended=$(date +%s%N)
 logged_summary() { grep -q "There now are 1 pages." "$dir/early.log"; }
 wait_until "the summary in the pane's log" logged_summary
-if (($(date +%s%N) - started < 1000000000)); then
+if ((ended - started < 1000000000)); then
   ! grep -q "lines read" "$dir/early.log" || fail "the progress line showed within the first second"
 else
   echo "NOTE: the run took over a second here; not checked that no progress shows within it"
@@ -96,6 +98,23 @@ wait_for_status
 rows_blank 1 25 || fail "the progress line was left on the terminal"
 [[ $(cat "$dir/summary_filed.out") == "The original text had $fed lines."$'\n'"There now are 1 pages." ]] ||
   fail "standard output in a file: $(cat -A "$dir/summary_filed.out")"
+
+# With -q the end writes no summary, and still takes the line off: the last the terminal gets
+# is the erase. At one line a page, each line read has closed a page, so the pages written are
+# one more than the lines read, which tells the two counts apart.
+fed=0
+start_in_pane -u -q -l 1 quiet.fifo
+exec 3<>quiet.fifo
+wait_until "the progress line" feed_and_look
+counts_re='^sheafwork: ([0-9]+) lines read, ([0-9]+) pages written$'
+shown=$(row_text 1)
+if ! [[ $shown =~ $counts_re ]] || ((BASH_REMATCH[2] != BASH_REMATCH[1] + 1)); then
+  fail "at one line a page the progress line reads \"$shown\""
+fi
+exec 3>&-
+wait_for_status
+[[ $(cat "$dir/status") == 0 ]] || fail "with -q: status $(cat "$dir/status")"
+wait_until "the progress line erased at the end with -q" rows_blank 1 25
 end_server
 
 # Ctrl+C over the line: the line goes, and with it the terminal's echo of the key, so that
