@@ -28,6 +28,12 @@ else()
   install(FILES ${sheafwork_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
+# The bash completion, where bash-completion looks for a command's own: in a file named after
+# the command, loaded on its first Tab.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/completion/sheafwork.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME sheafwork)
+
 # The package's documentation directory: the licence in Debian's machine-readable copyright
 # format, made from LICENSE so that there is one text of it, and the changelog, gzipped as
 # Debian wants it (without gzip, as it is).

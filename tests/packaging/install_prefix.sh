@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build under a fresh prefix and checks that the program and its manual page are
-# there and that the installed program names the version CMake holds.
+# Installs the build under a fresh prefix and checks that the program, its manual page and its
+# bash completion are there and that the installed program names the version CMake holds.
 # Usage: install_prefix.sh CMAKE BUILD_DIR VERSION
 set -euo pipefail
 cmake=$1 build=$2 version=$3
@@ -22,6 +22,12 @@ done
 if [[ $page == *.gz ]]; then head_line=$(gzip -dc "$page" | grep -m1 '^\.TH'); else head_line=$(grep -m1 '^\.TH' "$page"); fi
 [[ $head_line == *"sheafwork $version"* ]] || fail "the manual page names another version: $head_line"
 
+completion=share/bash-completion/completions/sheafwork
+[[ -f $prefix/$completion ]] || fail "$completion is missing"
+# shellcheck disable=SC2016  # expanded by the shell that sources the completion
+bash -c 'source "$1" && complete -p sheafwork' bash "$prefix/$completion" >/dev/null ||
+  fail "$completion, sourced, completes no sheafwork"
+
 said=$("$prefix/bin/sheafwork" --version)
 [[ $said == "sheafwork $version" ]] || fail "--version printed '$said', not 'sheafwork $version'"
-echo "installed under $prefix: bin/sheafwork, ${page#"$prefix"/}"
+echo "installed under $prefix: bin/sheafwork, ${page#"$prefix"/}, $completion"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a fresh directory and inspects it without installing it: the
-# program and the manual page under /usr, the copyright file and the changelog, the package's
+# program, the manual page and the bash completion under /usr, the copyright file and the changelog, the package's
 # name and version, a dependency on the ncurses library, and the unpacked program naming the
 # right version. Where lintian is installed, it must find no error in the package.
 # Usage: package_deb.sh CPACK BUILD_DIR VERSION
@@ -28,11 +28,13 @@ deb=${debs[0]}
 contents=$(dpkg-deb -c "$deb")
 grep -Eq ' \./usr/bin/sheafwork$' <<<"$contents" || fail "no usr/bin/sheafwork in the package"
 grep -Eq ' \./usr/share/man/man1/sheafwork\.1(\.gz)?$' <<<"$contents" || fail "no manual page in the package"
+grep -Eq '^-rw-r--r-- .* \./usr/share/bash-completion/completions/sheafwork$' <<<"$contents" ||
+  fail "no bash completion in the package, or not as a plain readable file"
 grep -Eq ' \./usr/share/doc/sheafwork/copyright$' <<<"$contents" || fail "no copyright file in the package"
 grep -Eq ' \./usr/share/doc/sheafwork/changelog(\.gz)?$' <<<"$contents" || fail "no changelog in the package"
-allowed=' \./usr/(bin|share/man/man1|share/doc/sheafwork)/'
+allowed=' \./usr/(bin|share/man/man1|share/bash-completion/completions|share/doc/sheafwork)/'
 if grep -Ev '^d' <<<"$contents" | grep -Ev "$allowed" | grep -q .; then
-  fail "files outside usr/bin, usr/share/man/man1 and usr/share/doc/sheafwork: $(grep -Ev '^d' <<<"$contents" | grep -Ev "$allowed")"
+  fail "files outside usr/bin, usr/share/man/man1, usr/share/bash-completion/completions and usr/share/doc/sheafwork: $(grep -Ev '^d' <<<"$contents" | grep -Ev "$allowed")"
 fi
 
 field() { dpkg-deb -f "$deb" "$1"; }
