@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "dialogue/flow.hpp"
 #include "runtime/common/exit_status.hpp"
 #include "runtime/common/interrupt.hpp"
+#include "runtime/common/message.hpp"
 #include "runtime/common/output.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/console/crash.hpp"
@@ -29,7 +29,7 @@ int run_dialogue(const command_line::settings& given);
 int print_out(std::string_view text) {
   const int error = output::write_all(STDOUT_FILENO, text);
   if (error == 0) return exit_status::normal_end;
-  std::fprintf(stderr, "sheafwork: write error: %s\n", std::strerror(error));
+  output::write_all(STDERR_FILENO, message::line(std::string("write error: ") + std::strerror(error)));
   return exit_status::failed;
 }
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     case command_line::action::help: return print_out(options::help_text());
     case command_line::action::version: return print_out(std::string("sheafwork ") + version::text + "\n");
     case command_line::action::usage_error:
-      std::fprintf(stderr, "sheafwork: %s\nTry 'sheafwork --help' for more information.\n", given.reason.c_str());
+      output::write_all(STDERR_FILENO, message::line(given.reason) + "Try 'sheafwork --help' for more information.\n");
       return exit_status::usage;
     case command_line::action::scripted_run: interrupt::install(); return scripted_run::run(given);
     case command_line::action::dialogue: break;
@@ -60,7 +60,7 @@ int run_dialogue(const command_line::settings& given) {
   interrupt::install();
   crash::install();
   if (const auto why = terminal::open(); !why.empty()) {
-    std::fprintf(stderr, "sheafwork: %s\n", why.c_str());
+    output::write_all(STDERR_FILENO, message::line(why));
     return exit_status::failed;
   }
   int status = exit_status::normal_end;

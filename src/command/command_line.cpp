@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command/options.hpp"
-#include "runtime/common/printable_name.hpp"
+#include "runtime/common/quote.hpp"
 
 namespace command_line {
 namespace {
@@ -42,13 +42,6 @@ const getopt_tables& getopt_options() {
 constexpr long smallest = std::numeric_limits<std::int16_t>::min();
 constexpr long largest = std::numeric_limits<std::int16_t>::max();
 
-std::string quoted(std::string_view text) {
-  std::string in_quotes;
-  in_quotes.reserve(text.size() + 2);
-  in_quotes.append(1, '\'').append(text).append(1, '\'');
-  return in_quotes;
-}
-
 std::string long_name(const options::option& o) { return "--" + std::string(o.name); }
 
 // The arguments as getopt_long wants them: NUL-terminated, after a program name, with a null
@@ -73,11 +66,11 @@ std::string unknown_long_option(std::string_view argument) {
   int fitting = 0;
   for (const options::option& o : options::all()) {
     if (!o.name.starts_with(name)) continue;
-    possibilities.append(" ").append(quoted(long_name(o)));
+    possibilities.append(" ").append(quote::always(long_name(o)));
     ++fitting;
   }
-  if (fitting < 2) return "unrecognized option " + quoted("--" + std::string(name));
-  return "option " + quoted("--" + std::string(name)) + " is ambiguous; possibilities:" + possibilities;
+  if (fitting < 2) return "unrecognized option " + quote::always("--" + std::string(name));
+  return "option " + quote::always("--" + std::string(name)) + " is ambiguous; possibilities:" + possibilities;
 }
 
 // What getopt_long refused, in the words it would have printed itself; `argument` is the one it
@@ -86,13 +79,15 @@ std::string refusal(int got, std::string_view argument) {
   const std::string letter(1, static_cast<char>(optopt));
   const options::option* const o = options::by_value(optopt);
   if (got == ':') {
-    if (argument.starts_with("--") && o != nullptr) return "option " + quoted(long_name(*o)) + " requires an argument";
-    return "option requires an argument -- " + quoted(letter);
+    if (argument.starts_with("--") && o != nullptr)
+      return "option " + quote::always(long_name(*o)) + " requires an argument";
+    return "option requires an argument -- " + quote::always(letter);
   }
   if (optopt == 0) return unknown_long_option(argument);
   // Only a long option can be refused by a value given to it: every letter known takes one or not.
-  if (o != nullptr && o->argument.empty()) return "option " + quoted(long_name(*o)) + " doesn't allow an argument";
-  return "invalid option -- " + quoted(letter);
+  if (o != nullptr && o->argument.empty())
+    return "option " + quote::always(long_name(*o)) + " doesn't allow an argument";
+  return "invalid option -- " + quote::always(letter);
 }
 
 // A whole decimal number in -32768..32767: an optional sign, then digits only.
@@ -121,14 +116,14 @@ bool take_value(int which, std::string_view value, settings& s) {
   const std::optional<std::int16_t> number = whole_number(value);
   if (which == 'l') {
     if (!number || *number == 0) {
-      s.reason = "invalid lines per page: " + quoted(value) + " (a whole number from " + std::to_string(smallest) +
-                 " to " + std::to_string(largest) + ", not 0)";
+      s.reason = "invalid lines per page: " + quote::always(value) + " (a whole number from " +
+                 std::to_string(smallest) + " to " + std::to_string(largest) + ", not 0)";
       return false;
     }
     s.lines_per_page = *number;
   } else {
     if (!number || *number < program_values::shortest_max_line_chars) {
-      s.reason = "invalid width: " + quoted(value) + " (a whole number from " +
+      s.reason = "invalid width: " + quote::always(value) + " (a whole number from " +
                  std::to_string(program_values::shortest_max_line_chars) + " to " + std::to_string(largest) + ")";
       return false;
     }
@@ -166,10 +161,11 @@ settings usage_error(settings s, std::string reason) {
 // The settings once every option is taken: the FILE, if one was named, decides what is done.
 // `needs_file` is the first option given that only a split of a FILE takes, as it was written.
 settings with_operands(settings s, const std::vector<std::string_view>& files, const std::string& needs_file) {
-  if (files.size() > 1) return usage_error(s, "extra operand " + quoted(printable_name::of(files[1])));
+  if (files.size() > 1) return usage_error(s, "extra operand " + quote::always(files[1]));
   if (files.empty()) {
     if (!needs_file.empty())
-      return usage_error(s, "option " + quoted(needs_file) + " is for a split of a FILE named on the command line");
+      return usage_error(s,
+                         "option " + quote::always(needs_file) + " is for a split of a FILE named on the command line");
     s.what = action::dialogue;
     return s;
   }

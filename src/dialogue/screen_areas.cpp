@@ -2,6 +2,7 @@
 
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_layout.hpp"
+#include "dialogue/wording.hpp"
 #include "runtime/console/colours.hpp"
 #include "runtime/console/console.hpp"
 
@@ -37,31 +38,22 @@ void pause_for_key() {
   clear_area(band_top, 1);
 }
 
-void notice_then_pause(int colour, std::initializer_list<notice_piece> pieces) {
+void notice_then_pause(int colour, std::initializer_list<std::string_view> texts) {
   console::set_colour(colour);
-  for (const notice_piece& piece : pieces) {
-    if (piece.is_number)
-      console::print_number(piece.number);
-    else
-      console::print_text(piece.text);
-  }
+  for (const std::string_view text : texts) console::print_text(text);
   console::end_line();
   pause_for_key();
 }
 
 void notice_invalid_response() {
   clear_area(invalid_response_notice_row, 1);
-  notice_then_pause(colours::light_red, {{program_values::program.notice_indent}, {"Not a valid response."}});
+  notice_then_pause(colours::light_red, {program_values::program.notice_indent, "Not a valid response."});
 }
 
 void notice_long_line(int line_no, int excess) {
   clear_area(long_line_notice_row, 1);
-  notice_then_pause(colours::light_red, {{program_values::program.notice_indent},
-                                         {"Line"},
-                                         number_piece(line_no),
-                                         {"is"},
-                                         number_piece(excess),
-                                         {"too long."}});
+  const std::string words = wording::long_line(line_no, excess);
+  notice_then_pause(colours::light_red, {program_values::program.notice_indent, words});
 }
 
 }  // namespace screen_areas

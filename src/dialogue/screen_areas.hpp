@@ -18,16 +18,9 @@ void clear_to_line_end(int row, int column);
 // foreground light grey.
 void pause_for_key();
 
-// A piece of a notice: a text, or a number in the console's number form.
-struct notice_piece {
-  std::string_view text;
-  int number = 0;
-  bool is_number = false;
-};
-inline notice_piece number_piece(int number) { return {{}, number, true}; }
-
-// Writes the pieces from the cursor in the colour, ends the line, then pauses for a key.
-void notice_then_pause(int colour, std::initializer_list<notice_piece> pieces);
+// Writes the texts from the cursor in the colour, each under the fit rule, ends the line, then
+// pauses for a key.
+void notice_then_pause(int colour, std::initializer_list<std::string_view> texts);
 
 void notice_invalid_response();
 

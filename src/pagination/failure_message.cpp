@@ -7,7 +7,7 @@
 #include "pagination/splitter.hpp"
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/common/limits.hpp"
-#include "runtime/common/printable_name.hpp"
+#include "runtime/common/quote.hpp"
 #include "runtime/textfile/name_spelling.hpp"
 #include "runtime/textfile/textfile.hpp"
 
@@ -50,10 +50,10 @@ std::string name_of(concerns what) {
   switch (what) {
     case concerns::source: return source_name();
     case concerns::page_file:
-      return printable_name::of(textfile::write_directory_prefix() +
-                                name_spelling::capitals(splitter::page_file_name(p.page_number)));
+      return quote::of(textfile::write_directory_prefix() +
+                       name_spelling::capitals(splitter::page_file_name(p.page_number)));
     case concerns::standard_output: return "standard output";
-    case concerns::page_directory: return printable_name::of(textfile::write_directory);
+    case concerns::page_directory: return quote::of(textfile::write_directory);
     case concerns::nothing: break;
   }
   return {};
@@ -80,7 +80,7 @@ std::string reason_for(const errors::failure& failed) {
 
 std::string source_name() {
   const std::string& name = program_values::program.source_name;
-  return name == "-" ? "standard input" : printable_name::of(name);
+  return name == "-" ? "standard input" : quote::of(name);
 }
 
 std::string of(const errors::failure& failed) {

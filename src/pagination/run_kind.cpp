@@ -6,13 +6,15 @@
 
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
+#include "dialogue/wording.hpp"
 #include "pagination/failure_message.hpp"
 #include "pagination/source.hpp"
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/common/exit_status.hpp"
 #include "runtime/common/interrupt.hpp"
+#include "runtime/common/message.hpp"
 #include "runtime/common/output.hpp"
-#include "runtime/common/printable_name.hpp"
+#include "runtime/common/quote.hpp"
 #include "runtime/console/colours.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/console/utf8_text.hpp"
@@ -26,6 +28,9 @@ namespace {
 bool dialogue() { return current == kind::dialogue; }
 
 bool told = false;  // Unix line ends, by a scripted run
+
+// The dialogue's summary stands three blanks in.
+constexpr std::string_view summary_indent = "   ";
 
 // Standard output gets every byte or the run fails as a page file would: a closed pipe (with
 // SIGPIPE ignored) is EPIPE, told as error 57.
@@ -47,8 +52,8 @@ void write_error(const std::string& text) {
 void tell_unix_line_ends() {
   if (told || !textfile::holds_unix_line_ends(program_values::source_file)) return;
   told = true;
-  write_error("sheafwork: " + failure_message::source_name() +
-              ": line 1 holds LF line ends; give --lf to split Unix text\n");
+  write_error(
+      message::line(failure_message::source_name() + ": line 1 holds LF line ends; give --lf to split Unix text"));
 }
 
 }  // namespace
@@ -87,17 +92,17 @@ void tell_long_line(int line_no, int excess) {
     return;
   }
   tell_unix_line_ends();  // which the notice would otherwise leave unexplained
-  write_error("sheafwork: Line " + std::to_string(line_no) + " is " + std::to_string(excess) + " too long.\n");
+  write_error(message::line(wording::long_line(line_no, excess)));
 }
 
 void tell_not_found() {
   if (dialogue())
     source::notice_not_found();  // waits for a key; the name is asked for again
   else
-    write_error("sheafwork: " + printable_name::of(program_values::program.source_name) + " not found.\n");
+    write_error(message::line(quote::of(program_values::program.source_name).append(wording::not_found())));
 }
 
-void tell_standard_input_closed() { write_error("sheafwork: standard input is closed\n"); }
+void tell_standard_input_closed() { write_error(message::line("standard input is closed")); }
 
 void line_copied() {
   if (dialogue()) return;
@@ -108,30 +113,25 @@ void line_copied() {
 
 void tell_summary() {
   const auto& p = program_values::program;
+  const wording::summary_sentences sentences = wording::summary(p.lines_read, p.page_number);
   if (dialogue()) {
     console::end_line();
     console::set_colour(colours::yellow);
-    console::print_text("   The original text had");
-    console::print_number(p.lines_read);
-    console::print_text("lines.");
-    console::end_line();
-    console::print_text("   There now are");
-    console::print_number(p.page_number);
-    console::print_text("pages.");
-    console::end_line();
+    for (const std::string& sentence : {sentences.lines, sentences.pages}) {
+      console::print_text(std::string(summary_indent).append(sentence));
+      console::end_line();
+    }
     screen_areas::pause_for_key();
   } else {
     progress_line::erase();
-    write_out("The original text had " + std::to_string(p.lines_read) + " lines.\nThere now are " +
-                  std::to_string(p.page_number) + " pages.\n",
-              errors::position::write_summary);
+    write_out(sentences.lines + '\n' + sentences.pages + '\n', errors::position::write_summary);
   }
 }
 
 int tell_failure(const errors::failure& failed) {
   if (dialogue()) return source::stop_with_report(failed);
   tell_unix_line_ends();
-  write_error("sheafwork: " + failure_message::of(failed) + "\n");
+  write_error(message::line(failure_message::of(failed)));
   textfile::close_all_quietly();
   return exit_status::failed;
 }

@@ -5,6 +5,7 @@
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
 #include "dialogue/screen_layout.hpp"
+#include "dialogue/wording.hpp"
 #include "pagination/run_kind.hpp"
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/common/exit_status.hpp"
@@ -25,7 +26,7 @@ bool open_source() {
 void notice_not_found() {
   console::move_cursor(screen_layout::not_found_notice.row, screen_layout::not_found_notice.column);
   // Two texts, each under the fit rule: the name may wrap, and " not found." follows it.
-  screen_areas::notice_then_pause(colours::yellow, {{program_values::program.source_name}, {" not found."}});
+  screen_areas::notice_then_pause(colours::yellow, {program_values::program.source_name, wording::not_found()});
 }
 
 int stop_with_report(const errors::failure& failed) {

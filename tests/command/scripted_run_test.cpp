@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "support/readable_names.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
+#include "support/told.hpp"
 #include "support/work_dir.hpp"
 
 namespace {
@@ -121,7 +123,7 @@ TEST_P(same_pages_as_the_dialogue, byte_for_byte) {
   const auto by_dialogue = page_files();
   int dialogue_notices = 0;
   for (const terminal::screen& at_wait : scripted::screens_at_waits)
-    if (screen_text::trimmed_row(at_wait, 21).ends_with(" too long.")) ++dialogue_notices;
+    if (told::numbers_as_0(screen_text::trimmed_row(at_wait, 21)) == told::long_line_row(0, 0)) ++dialogue_notices;
   remove_page_files();
 
   fresh_program();
@@ -129,11 +131,12 @@ TEST_P(same_pages_as_the_dialogue, byte_for_byte) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(page_files(), by_dialogue);
   EXPECT_GE(by_dialogue.size(), 2u);
-  EXPECT_EQ(run.out, "The original text had " + std::to_string(program_values::program.lines_read) +
-                         " lines.\nThere now are " + std::to_string(program_values::program.page_number) + " pages.\n");
+  EXPECT_EQ(run.out, told::summary(program_values::program.lines_read, program_values::program.page_number));
   // One notice on standard error for each one the dialogue waited on.
   int notices = 0;
-  for (std::size_t at = 0; (at = run.err.find(" too long.\n", at)) != std::string::npos; ++at) ++notices;
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);)
+    if (told::numbers_as_0(line + "\n") == told::message(told::long_line(0, 0))) ++notices;
   EXPECT_EQ(notices, dialogue_notices) << run.err;
 }
 
@@ -160,9 +163,8 @@ TEST_F(scripted_run_test, view_writes_every_line_and_note_as_written) {
   const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"--view", "-l2", "-w", "25"})); });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "A\n   \n     (con't on page 2)\n     (con't from page 1)\n" + std::string(30, 'x') +
-                         "\n     (con't on page 3)\n     (con't from page 2)\n"
-                         "The original text had 3 lines.\nThere now are 3 pages.\n");
-  EXPECT_EQ(run.err, "sheafwork: Line 3 is 5 too long.\n");
+                         "\n     (con't on page 3)\n     (con't from page 2)\n" + told::summary(3, 3));
+  EXPECT_EQ(run.err, told::message(told::long_line(3, 5)));
 }
 
 // The issue's own example: 70 x and 70 e-acute are 140 characters, 40 over a width of 100.
@@ -175,8 +177,8 @@ TEST_F(scripted_run_test, utf8_counts_characters_and_view_writes_the_bytes_as_th
     return scripted_run::run(split_of("SOURCE.TXT", {"--lf", "--utf8", "--view", "-w", "100"}));
   });
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, source + "The original text had 2 lines.\nThere now are 1 pages.\n");
-  EXPECT_EQ(run.err, "sheafwork: Line 2 is 40 too long.\n");
+  EXPECT_EQ(run.out, source + told::summary(2, 1));
+  EXPECT_EQ(run.err, told::message(told::long_line(2, 40)));
   EXPECT_EQ(file_bytes("PAGE1.TXT"), "Über \xE2\x82\r\n" + line + "\r\n");
 }
 
@@ -184,7 +186,7 @@ TEST_F(scripted_run_test, missing_source_is_told_and_makes_no_page) {
   const outcome run = captured([] { return scripted_run::run(split_of("notes.txt")); });
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "sheafwork: notes.txt not found.\n");
+  EXPECT_EQ(run.err, told::message(told::not_found("notes.txt")));
   EXPECT_TRUE(page_files().empty());
 }
 
@@ -206,12 +208,12 @@ TEST_F(scripted_run_test, file_named_is_opened_as_given_or_told_why_not) {
   const std::string over_255(256, 'n');
   const file_case cases[] = {
       {"a directory on the way missing", "nodir/notes.txt", 1,
-       "sheafwork: nodir/notes.txt: No such file or directory (Error 76 at pgm-ctr: 11)\n"},
-      {"a directory as the file", "folder", 1, "sheafwork: folder: Is a directory (Error 75 at pgm-ctr: 11)\n"},
-      {"a device's name is a file's", "NULL:", 1, "sheafwork: NULL: not found.\n"},
+       told::message("nodir/notes.txt: No such file or directory (Error 76 at pgm-ctr: 11)")},
+      {"a directory as the file", "folder", 1, told::message("folder: Is a directory (Error 75 at pgm-ctr: 11)")},
+      {"a device's name is a file's", "NULL:", 1, told::message(told::not_found("NULL:"))},
       {"a path over 255 bytes", deep + "notes.txt", 0, ""},
       {"a last part over 255 bytes", over_255, 1,
-       "sheafwork: " + over_255 + ": File name too long (Error 76 at pgm-ctr: 11)\n"},
+       told::message(over_255 + ": File name too long (Error 76 at pgm-ctr: 11)")},
   };
   for (const file_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -227,25 +229,30 @@ TEST_F(scripted_run_test, file_named_is_opened_as_given_or_told_why_not) {
   }
 }
 
-// A name is printed with its control bytes escaped, so that a hostile one cannot retitle or
-// drive the terminal the message reaches.
+// A name is printed quoted as a shell reads it, its control bytes escaped, so that a hostile one
+// cannot retitle or drive the terminal the message reaches, nor pass for another name.
 TEST_F(scripted_run_test, missing_source_with_control_bytes_is_told_escaped) {
   struct escaped_case {
     std::string given;
     std::string told;
   };
   const escaped_case cases[] = {
-      {"\x1B]0;PWNED\a.txt", "\\e]0;PWNED\\a.txt"},
-      {"tab\there\nnew line\r.txt", "tab\\there\\nnew line\\r.txt"},
-      {"\x01\x02\x1F\x7F\b\v\f.txt", "\\x01\\x02\\x1f\\x7f\\b\\v\\f.txt"},
-      {"caf\xC3\xA9 back\\slash ~.txt", "caf\xC3\xA9 back\\slash ~.txt"},
+      {"\x1B]0;PWNED\a.txt", "''$'\\e'']0;PWNED'$'\\a''.txt'"},
+      {"\\e]0;PWNED\\a.txt", "'\\e]0;PWNED\\a.txt'"},
+      {"tab\there\nnew line\r.txt", "'tab'$'\\t''here'$'\\n''new line'$'\\r''.txt'"},
+      {"\x01\x02\x1F\x7F\b\v\f.txt", "''$'\\001\\002\\037\\177\\b\\v\\f''.txt'"},
+      {"\xC2\x9B"
+       "2J\xFF.txt",
+       "''$'\\302\\233''2J'$'\\377''.txt'"},
+      {"caf\xC3\xA9 back\\slash ~.txt", "'caf\xC3\xA9 back\\slash ~.txt'"},
+      {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
   };
   for (const escaped_case& c : cases) {
     SCOPED_TRACE(c.told);
     fresh_program();
     const outcome run = captured([&] { return scripted_run::run(split_of(c.given)); });
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "sheafwork: " + c.told + " not found.\n");
+    EXPECT_EQ(run.err, told::message(told::not_found(c.told)));
     EXPECT_TRUE(page_files().empty());
   }
 }
@@ -277,7 +284,7 @@ TEST_P(failure_is_told, by_file_and_reason) {
 
   const outcome run = captured([&] { return scripted_run::run(split_of(c.file, c.options)); });
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "sheafwork: " + c.told + "\n");
+  EXPECT_EQ(run.err, told::message(c.told));
   for (const auto& [page, bytes] : c.pages_kept) EXPECT_EQ(file_bytes(page), bytes) << page;
 }
 
@@ -343,7 +350,7 @@ TEST_F(scripted_run_test, directory_takes_the_page_files) {
   write_bytes("out/page2.txt", "stale and longer than the page\r\n");
   const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"-l", "3", "-d", "out"})); });
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "The original text had 4 lines.\nThere now are 2 pages.\n");
+  EXPECT_EQ(run.out, told::summary(4, 2));
   EXPECT_TRUE(page_files().empty());
   EXPECT_EQ(file_bytes("out/PAGE1.TXT"), "1\r\n2\r\n3\r\n     (con't on page 2)\r\n");
   EXPECT_EQ(file_bytes("out/page2.txt"), "     (con't from page 1)\r\n4\r\n");
@@ -354,7 +361,7 @@ TEST_F(scripted_run_test, directory_takes_the_page_files) {
   const outcome into_source = captured([] { return scripted_run::run(split_of("out/PAGE1.TXT", {"-d", "out/"})); });
   EXPECT_EQ(into_source.status, 1);
   EXPECT_EQ(into_source.err,
-            "sheafwork: out/PAGE1.TXT: in use, write-protected, or the source itself (Error 70 at pgm-ctr: 20)\n");
+            told::message("out/PAGE1.TXT: in use, write-protected, or the source itself (Error 70 at pgm-ctr: 20)"));
   EXPECT_EQ(file_bytes("out/PAGE1.TXT"), "1\r\n");
 }
 
@@ -364,15 +371,15 @@ TEST_F(scripted_run_test, unix_line_ends_without_lf_are_told_once_each_run) {
   write_bytes("UNIX.TXT", "one\ntwo\n");
   write_bytes("MIXED.TXT", "one\r\ntwo\nthree\r\n");
   write_bytes("STRAY.TXT", "one\r\ntwo\nthree\r\n" + std::string(80, 'x') + "\r\n");
-  const std::string told = "sheafwork: UNIX.TXT: line 1 holds LF line ends; give --lf to split Unix text\n";
+  const std::string hint = told::message("UNIX.TXT: line 1 holds LF line ends; give --lf to split Unix text");
   struct notice_case {
     std::vector<std::string_view> options;
     const char* file;
     std::string err;
   };
   for (const notice_case& c :
-       {notice_case{{}, "UNIX.TXT", told}, notice_case{{}, "UNIX.TXT", told}, notice_case{{"--lf"}, "UNIX.TXT", ""},
-        notice_case{{}, "MIXED.TXT", ""}, notice_case{{}, "STRAY.TXT", "sheafwork: Line 3 is 8 too long.\n"}}) {
+       {notice_case{{}, "UNIX.TXT", hint}, notice_case{{}, "UNIX.TXT", hint}, notice_case{{"--lf"}, "UNIX.TXT", ""},
+        notice_case{{}, "MIXED.TXT", ""}, notice_case{{}, "STRAY.TXT", told::message(told::long_line(3, 8))}}) {
     SCOPED_TRACE(c.file);
     fresh_program();
     const outcome run = captured([&] { return scripted_run::run(split_of(c.file, c.options)); });

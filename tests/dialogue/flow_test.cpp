@@ -17,6 +17,7 @@
 #include "support/readable_names.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
+#include "support/told.hpp"
 #include "support/work_dir.hpp"
 
 namespace {
@@ -110,14 +111,14 @@ TEST_F(flow_test, missing_file_is_told_and_asked_for_again_as_often_as_needed) {
   EXPECT_EQ(run_with(" nope.txt\r gone\r \r"), 0);
   const auto& first_notice = wait(10);
   EXPECT_EQ(trimmed_row(first_notice, 5), at_column(10, "Name of file to be paginated nope.txt"));
-  EXPECT_EQ(trimmed_row(first_notice, 21), at_column(10, "nope.txt not found."));
+  EXPECT_EQ(trimmed_row(first_notice, 21), at_column(10, told::not_found("nope.txt")));
   EXPECT_EQ(trimmed_row(first_notice, 23), pause_row);
   EXPECT_EQ(first_notice.at(21, 10).foreground, 14);
 
   const auto& asked_again = wait(11);
   EXPECT_EQ(dump(asked_again), screen_of({{5, at_column(10, "Name of file to be paginated")}}));
   EXPECT_EQ(asked_again.at(5, 10).foreground, 13);
-  EXPECT_EQ(trimmed_row(wait(16), 21), at_column(10, "gone not found."));
+  EXPECT_EQ(trimmed_row(wait(16), 21), at_column(10, told::not_found("gone")));
   EXPECT_EQ(program_values::program.source_name, "");
 }
 
@@ -133,7 +134,7 @@ TEST_F(flow_test, name_too_long_for_the_file_system_is_not_found) {
   const auto notice = std::find_if(scripted::screens_at_waits.begin() + 1, scripted::screens_at_waits.end(),
                                    [](const terminal::screen& s) { return trimmed_row(s, 23) == pause_row; });
   ASSERT_NE(notice, scripted::screens_at_waits.end()) << "no notice waited on";
-  EXPECT_TRUE(trimmed_row(*notice, 22).ends_with(" not found.")) << dump(*notice);
+  EXPECT_TRUE(trimmed_row(*notice, 22).ends_with(told::not_found(""))) << dump(*notice);
 }
 
 TEST_F(flow_test, source_in_a_missing_directory_stops_with_the_report) {
@@ -233,8 +234,8 @@ TEST_F(flow_test, summary_counts_source_lines_and_pages) {
                        {7, at_column(10, "Do you want to view the output ? [n/Y]")},
                        {9, at_column(10, "Number of lines per page [75] 3")},
                        {11, at_column(10, "Maximum number of characters per line [72]")},
-                       {13, "   The original text had 3 lines."},
-                       {14, "   There now are 2 pages."},
+                       {13, told::lines_read_row(3)},
+                       {14, told::pages_written_row(2)},
                        {23, pause_row}}));
   EXPECT_EQ(scripted::screens_at_waits.back().at(13, 4).foreground, 14);
   EXPECT_EQ(file_bytes("PAGE2.TXT"), "     (con't from page 1)\r\n");
@@ -251,8 +252,8 @@ TEST_F(flow_test, viewing_echoes_what_is_written_before_the_summary) {
   EXPECT_EQ(trimmed_row(summary, 17), "     (con't on page 3)");
   EXPECT_EQ(trimmed_row(summary, 18), "     (con't from page 2)");
   EXPECT_EQ(trimmed_row(summary, 19), "");
-  EXPECT_EQ(trimmed_row(summary, 20), "   The original text had 3 lines.");
-  EXPECT_EQ(trimmed_row(summary, 21), "   There now are 3 pages.");
+  EXPECT_EQ(trimmed_row(summary, 20), told::lines_read_row(3));
+  EXPECT_EQ(trimmed_row(summary, 21), told::pages_written_row(3));
   EXPECT_EQ(summary.at(12, 1).foreground, 7);
   EXPECT_EQ(summary.at(14, 6).foreground, 7);
 }

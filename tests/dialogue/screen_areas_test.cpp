@@ -9,6 +9,7 @@
 #include "support/program_test.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
+#include "support/told.hpp"
 
 namespace {
 
@@ -100,8 +101,8 @@ TEST_F(screen_areas_test, long_line_notice_names_the_line_and_its_excess) {
     std::string row;
   };
   for (const auto& [line_no, excess, text] :
-       {notice_case{57, 3, "     Line 57 is 3 too long."}, notice_case{1, 2, "     Line 1 is 2 too long."},
-        notice_case{32767, 32725, "     Line 32767 is 32725 too long."}}) {
+       {notice_case{57, 3, told::long_line_row(57, 3)}, notice_case{1, 2, told::long_line_row(1, 2)},
+        notice_case{32767, 32725, told::long_line_row(32767, 32725)}}) {
     fresh_program();
     scripted::press(13);
     screen_areas::notice_long_line(line_no, excess);

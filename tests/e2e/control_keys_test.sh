@@ -17,7 +17,7 @@ send_keys C-s
 wait_for_text_at 5 10 "Name of file to be paginated "
 type_text "missing.txt"
 send_keys Enter
-wait_for_text "missing.txt not found."
+wait_for_text "$(told_not_found missing.txt)"
 wait_for_pause
 send_keys C-q
 wait_until "the name asked for again" row_is 5 "         Name of file to be paginated"

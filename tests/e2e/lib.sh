@@ -265,9 +265,27 @@ cursor_position() { tmux_ display-message -p -t main '#{e|+:#{cursor_y},1},#{e|+
 # The program waiting in a pause: at the title, after a notice, under the summary.
 wait_for_pause() { wait_for_text_at 23 40 "Press  <ENTER>  to continue "; }
 
+# The texts the program tells, spelt out once for every end-to-end test (tests/support/told.hpp
+# spells them for the in-process tests): new words for a notice change them here alone.
+# A line on standard error, without its line end.
+told_message() { printf 'sheafwork: %s' "$1"; }
+# The long-line notice's words for line $1, $2 characters too long, as a scripted run tells
+# them after the file's name; and the dialogue's notice row from column 1.
+told_long_line() { printf 'Line %s is %s too long.' "$1" "$2"; }
+told_long_line_row() { printf '     %s' "$(told_long_line "$1" "$2")"; }
+# A source that does not exist, after its name as told.
+told_not_found() { printf '%s not found.' "$1"; }
+# The summary's sentences, the dialogue's rows of them from column 1, and both as a scripted
+# run writes them on standard output (without the last line end).
+told_lines_read() { printf 'The original text had %s lines.' "$1"; }
+told_pages_written() { printf 'There now are %s pages.' "$1"; }
+told_lines_read_row() { printf '   %s' "$(told_lines_read "$1")"; }
+told_pages_written_row() { printf '   %s' "$(told_pages_written "$1")"; }
+told_summary() { printf '%s\n%s' "$(told_lines_read "$1")" "$(told_pages_written "$2")"; }
+
 # Held at the long-line notice for line $1, $2 characters too long, in its pause.
 wait_for_long_line_notice() {
-  wait_for_text "     Line $1 is $2 too long."
+  wait_for_text "$(told_long_line_row "$1" "$2")"
   wait_for_pause
 }
 

@@ -35,8 +35,8 @@ start_program
 answer_dialogue SOURCE.TXT y "" ""
 wait_for_long_line_notice 40 8
 send_keys Enter
-wait_for_text "   The original text had 200 lines."
-shows_text "   There now are 3 pages." || fail "the summary does not count 3 pages"
+wait_for_text "$(told_lines_read_row 200)"
+shows_text "$(told_pages_written_row 3)" || fail "the summary does not count 3 pages"
 send_keys Enter
 expect_clean_memcheck 0
 rm "$dir/memcheck.log"

@@ -12,8 +12,8 @@ printf 'un\r\ndeux\r\n' >"$dir/work/café.txt"
 
 start_program
 answer_dialogue café.txt n "" ""
-wait_for_text "   There now are 1 pages."
-row_is 13 "   The original text had 2 lines." || fail "row 13: $(row_text 13)"
+wait_for_text "$(told_pages_written_row 1)"
+row_is 13 "$(told_lines_read_row 2)" || fail "row 13: $(row_text 13)"
 send_keys Enter
 expect_status 0
 [[ $(cat "$dir/work/PAGE1.TXT") == $'un\r\ndeux\r' ]] || fail "PAGE1.TXT holds $(od -c "$dir/work/PAGE1.TXT")"
@@ -28,7 +28,7 @@ type_text café
 send_keys Up
 type_text .txt
 send_keys Enter
-wait_for_text_at 21 10 "café .txt not found."
+wait_for_text_at 21 10 "$(told_not_found "café .txt")"
 expect_colour_at 21 10 yellow
 wait_for_pause
 send_keys Enter
@@ -39,7 +39,7 @@ type_text CAFé.TXT
 send_keys Enter
 wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
 send_keys n Enter Enter
-wait_for_text "   There now are 1 pages."
+wait_for_text "$(told_pages_written_row 1)"
 send_keys Enter
 expect_status 0
 [[ $(cat "$dir/work/PAGE1.TXT") == $'un\r\ndeux\r' ]] || fail "PAGE1.TXT holds $(od -c "$dir/work/PAGE1.TXT")"

@@ -10,7 +10,7 @@ before_program='echo "earlier output"'
 for setting in TERM=dumb TERM=no-such-terminal -u\ TERM; do
   start_program "$setting"
   expect_status 1
-  grep -q '^sheafwork: .' "$dir/stderr" || fail "env $setting: no reason given on standard error"
+  grep -q "^$(told_message '')." "$dir/stderr" || fail "env $setting: no reason given on standard error"
   [[ $(wc -l <"$dir/stderr") == 1 ]] || fail "env $setting: more than one line on standard error"
   row_is 1 "earlier output" || fail "env $setting: the screen was touched"
 done
@@ -21,6 +21,6 @@ done
 status_of "$prog" --no-such-option </dev/null >"$dir/out" 2>"$dir/err"
 [[ $status == 2 ]] || fail "a bad argument gives status $status, not 2"
 [[ ! -s "$dir/out" ]] || fail "a bad argument writes to standard output"
-[[ $(cat "$dir/err") == "sheafwork: unrecognized option '--no-such-option'"$'\n'"Try 'sheafwork --help' for more information." ]] ||
+[[ $(cat "$dir/err") == "$(told_message "unrecognized option '--no-such-option'")"$'\n'"Try 'sheafwork --help' for more information." ]] ||
   fail "a bad argument gives on standard error: $(cat "$dir/err")"
 echo PASS

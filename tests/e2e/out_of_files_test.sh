@@ -12,7 +12,7 @@ wrap_program few_files "ulimit -n 4 || exit"
 before_program='echo "earlier output"'
 start_program
 expect_status 1
-grep -q "^sheafwork: no more files can be opened" "$dir/stderr" ||
+grep -q "^$(told_message "no more files can be opened")" "$dir/stderr" ||
   fail "the reason given is not the real one: $(cat "$dir/stderr")"
 [[ $(wc -l <"$dir/stderr") == 1 ]] || fail "more than one line on standard error: $(cat "$dir/stderr")"
 row_is 1 "earlier output" || fail "the screen was touched"

@@ -34,7 +34,7 @@ wait_until "the three lines to be split" three_lines_split
 exec 6>&-
 wait_for_status
 ended=$(date +%s%N)
-logged_summary() { grep -q "There now are 1 pages." "$dir/early.log"; }
+logged_summary() { grep -qF -- "$(told_pages_written 1)" "$dir/early.log"; }
 wait_until "the summary in the pane's log" logged_summary
 if ((ended - started < 1000000000)); then
   ! grep -q "lines read" "$dir/early.log" || fail "the progress line showed within the first second"
@@ -56,15 +56,15 @@ feed_and_look() {
   shows_text "lines read"
 }
 wait_until "the progress line" feed_and_look
-progress_re='^sheafwork: [0-9]+ lines read, [0-9]+ pages written$'
+progress_re="^$(told_message '')[0-9]+ lines read, [0-9]+ pages written\$"
 [[ $(row_text 1) =~ $progress_re ]] || fail "the progress line reads \"$(row_text 1)\""
 rows_blank 2 25 || fail "the progress line is not alone on the screen"
 
 # A notice takes the line off first, and starts on a clean row.
 printf '%s\n' "$(printf 'x%.0s' {1..80})" >&3
 fed=$((fed + 1))
-wait_for_text "too long."
-row_is 1 "sheafwork: Line $fed is 8 too long." || fail "the notice reads \"$(row_text 1)\""
+wait_for_text "$(told_long_line "$fed" 8)"
+row_is 1 "$(told_message "$(told_long_line "$fed" 8)")" || fail "the notice reads \"$(row_text 1)\""
 redrawn_below() { feed_one; [[ $(row_text 2) =~ $progress_re ]]; }
 wait_until "the progress line under the notice" redrawn_below
 
@@ -73,8 +73,8 @@ exec 3>&-
 wait_for_status
 [[ $(cat "$dir/status") == 0 ]] || fail "status $(cat "$dir/status")"
 shows_text "lines read" && fail "the progress line was left on the screen"
-row_is 2 "The original text had $fed lines." || fail "row 2 reads \"$(row_text 2)\""
-[[ $(row_text 3) == "There now are 1 pages." ]] || fail "row 3 reads \"$(row_text 3)\""
+row_is 2 "$(told_lines_read "$fed")" || fail "row 2 reads \"$(row_text 2)\""
+[[ $(row_text 3) == "$(told_pages_written 1)" ]] || fail "row 3 reads \"$(row_text 3)\""
 
 # A line on view takes the progress line off first: its row holds only the line.
 fed=0
@@ -96,7 +96,7 @@ wait_until "the progress line" feed_and_look
 exec 3>&-
 wait_for_status
 rows_blank 1 25 || fail "the progress line was left on the terminal"
-[[ $(cat "$dir/summary_filed.out") == "The original text had $fed lines."$'\n'"There now are 1 pages." ]] ||
+[[ $(cat "$dir/summary_filed.out") == "$(told_summary "$fed" 1)" ]] ||
   fail "standard output in a file: $(cat -A "$dir/summary_filed.out")"
 
 # With -q the end writes no summary, and still takes the line off: the last the terminal gets
@@ -106,7 +106,7 @@ fed=0
 start_in_pane -u -q -l 1 quiet.fifo
 exec 3<>quiet.fifo
 wait_until "the progress line" feed_and_look
-counts_re='^sheafwork: ([0-9]+) lines read, ([0-9]+) pages written$'
+counts_re="^$(told_message '')([0-9]+) lines read, ([0-9]+) pages written\$"
 shown=$(row_text 1)
 if ! [[ $shown =~ $counts_re ]] || ((BASH_REMATCH[2] != BASH_REMATCH[1] + 1)); then
   fail "at one line a page the progress line reads \"$shown\""
@@ -158,9 +158,9 @@ exec 4>&- 5>&- 6>&-
 wait "$piped_run" "$filed_run"
 wait_for_status
 [[ ! -s "$dir/error_filed.err" ]] || fail "standard error in a file: $(cat -A "$dir/error_filed.err")"
-[[ $(cat "$dir/piped") == "The original text had $lines lines."$'\n'"There now are 1 pages." ]] ||
+[[ $(cat "$dir/piped") == "$(told_summary "$lines" 1)" ]] ||
   fail "on a pipe: $(cat -A "$dir/piped")"
 [[ ! -s "$dir/filed.err" ]] || fail "on a file: $(cat -A "$dir/filed.err")"
-[[ $(cat "$dir/filed.out") == "The original text had $lines lines."$'\n'"There now are 1 pages." ]] ||
+[[ $(cat "$dir/filed.out") == "$(told_summary "$lines" 1)" ]] ||
   fail "on a file, standard output: $(cat -A "$dir/filed.out")"
 echo PASS

@@ -21,5 +21,5 @@ expect_terminal_restored
 [[ $(pages_written) == PAGE1.TXT ]] || fail "pages written: $(pages_written | tr '\n' ' ')"
 cmp -s "$dir/work/PAGE1.TXT" <(head -n 5 "$dir/work/SOURCE.TXT") ||
   fail "PAGE1.TXT does not hold just the first 5 lines"
-expect_text_at 21 1 "     Line 5 is 8 too long."
+expect_text_at 21 1 "$(told_long_line_row 5 8)"
 echo PASS

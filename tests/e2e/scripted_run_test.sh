@@ -32,48 +32,47 @@ keep_pages() {
   mv PAGE*.TXT "$dir/$1/"
 }
 
-summary() { printf 'The original text had %s lines.\nThere now are %s pages.' "$1" "$2"; }
-
 # A 200-line file with Unix line ends.
 for ((i = 1; i <= 200; i++)); do echo "line $i of the notes"; done >notes.txt
 
 # Without --lf it is one long line, as in the dialogue; that the text has Unix line ends is
 # told once, first.
-lf_notice="sheafwork: notes.txt: line 1 holds LF line ends; give --lf to split Unix text"
+lf_notice=$(told_message "notes.txt: line 1 holds LF line ends; give --lf to split Unix text")
+one_line_notice=$(told_message "$(told_long_line 1 $(($(wc -c <notes.txt) - 72)))")
 run notes.txt
-expect_run 0 "$(summary 1 1)" "$lf_notice"$'\n'"sheafwork: Line 1 is $(($(wc -c <notes.txt) - 72)) too long."
+expect_run 0 "$(told_summary 1 1)" "$lf_notice"$'\n'"$one_line_notice"
 keep_pages one_line
 
 # Only an LF before any CR tells it: not a CR text with an LF inside a later line, and not an
 # LF text too long for one line, which is told before the failure.
 printf 'first\r\nsecond\nhalf\r\n' >cr_first.txt
 run cr_first.txt
-expect_run 0 "$(summary 2 1)" ""
+expect_run 0 "$(told_summary 2 1)" ""
 rm -f PAGE*.TXT cr_first.txt
 for ((i = 1; i <= 2000; i++)); do echo "line $i of a long Unix text"; done | env -u TERM setsid -w "$prog" - >"$dir/out" 2>"$dir/err" || status=$?
-[[ $(cat "$dir/err") == "sheafwork: standard input: line 1 holds LF line ends; give --lf to split Unix text"$'\n'"sheafwork: standard input: line 1: longer than 32750 characters (Error 15 at pgm-ctr: 22)" ]] ||
+[[ $(cat "$dir/err") == "$(told_message "standard input: line 1 holds LF line ends; give --lf to split Unix text")"$'\n'"$(told_message "standard input: line 1: longer than 32750 characters (Error 15 at pgm-ctr: 22)")" ]] ||
   fail "an LF text over the longest line: $(cat "$dir/err")"
 rm -f PAGE*.TXT
 
 run --lf notes.txt
-expect_run 0 "$(summary 200 3)" ""
+expect_run 0 "$(told_summary 200 3)" ""
 [[ $(head -n 1 PAGE1.TXT) == $'line 1 of the notes\r' ]] || fail "PAGE1.TXT does not begin with line 1 and CR LF"
 [[ $(tail -n 1 PAGE1.TXT) == $'     (con\'t on page 2)\r' ]] || fail "PAGE1.TXT does not end with its note"
 keep_pages from_file
 
 # Standard input, a pipe, by the same rules.
 run_reading notes.txt -u -
-expect_run 0 "$(summary 200 3)" ""
+expect_run 0 "$(told_summary 200 3)" ""
 keep_pages redirected
 diff -r "$dir/from_file" "$dir/redirected" >/dev/null || fail "- from a redirected file gives other pages"
 run_reading <(sed -n p notes.txt) -u -
-expect_run 0 "$(summary 200 3)" ""
+expect_run 0 "$(told_summary 200 3)" ""
 keep_pages piped
 diff -r "$dir/from_file" "$dir/piped" >/dev/null || fail "- from a pipe gives other pages"
 
 # The benchmark's command lines.
 run -l 1 notes.txt
-expect_run 0 "$(summary 1 2)" "$lf_notice"$'\n'"sheafwork: Line 1 is $(($(wc -c <notes.txt) - 72)) too long."
+expect_run 0 "$(told_summary 1 2)" "$lf_notice"$'\n'"$one_line_notice"
 rm -f PAGE*.TXT
 
 # Usage errors: the reason, then where to read more, on standard error; status 2; no page file.
@@ -82,7 +81,7 @@ while IFS='|' read -r arguments reason; do
   run "${words[@]}"
   [[ $status == 2 ]] || fail "$arguments: status $status, expected 2"
   [[ ! -s "$dir/out" ]] || fail "$arguments: standard output is not empty"
-  [[ $(sed -n 1p "$dir/err") == "sheafwork: $reason" ]] || fail "$arguments: $(sed -n 1p "$dir/err")"
+  [[ $(sed -n 1p "$dir/err") == "$(told_message "$reason")" ]] || fail "$arguments: $(sed -n 1p "$dir/err")"
   [[ $(sed -n 2p "$dir/err") == "Try 'sheafwork --help' for more information." ]] ||
     fail "$arguments: no pointer to --help"
   [[ $(wc -l <"$dir/err") == 2 ]] || fail "$arguments: more than the reason and the pointer: $(cat "$dir/err")"
@@ -120,12 +119,12 @@ for option in --help --version; do
   "$prog" "$option" </dev/null >/dev/full 2>"$dir/err"
   status=$?
   set -e
-  expect_run 1 "" "sheafwork: write error: No space left on device"
+  expect_run 1 "" "$(told_message "write error: No space left on device")"
   set +e
   "$prog" "$option" </dev/null >&- 2>"$dir/err"
   status=$?
   set -e
-  expect_run 1 "" "sheafwork: write error: Bad file descriptor"
+  expect_run 1 "" "$(told_message "write error: Bad file descriptor")"
 done
 
 # Quiet: no summary on success, the same pages; long lines and failures still told.
@@ -134,32 +133,64 @@ expect_run 0 "" ""
 keep_pages quiet
 diff -r "$dir/from_file" "$dir/quiet" >/dev/null || fail "-q gives other pages"
 run --quiet notes.txt
-expect_run 0 "" "$lf_notice"$'\n'"sheafwork: Line 1 is $(($(wc -c <notes.txt) - 72)) too long."
+expect_run 0 "" "$lf_notice"$'\n'"$one_line_notice"
 rm -f PAGE*.TXT
 run -q notes2.txt
-expect_run 1 "" "sheafwork: notes2.txt not found."
+expect_run 1 "" "$(told_message "$(told_not_found notes2.txt)")"
 
 # A missing source: told, status 1, no page file.
 run -u notes2.txt
-expect_run 1 "" "sheafwork: notes2.txt not found."
+expect_run 1 "" "$(told_message "$(told_not_found notes2.txt)")"
 compgen -G 'PAGE*' >/dev/null && fail "a missing source made a page file"
 
-# A name with control bytes is told with them escaped: it cannot drive the terminal.
-run -u $'\e]0;PWNED\a.txt'
-expect_run 1 "" 'sheafwork: \e]0;PWNED\a.txt not found.'
-run notes.txt $'\e[2J'
-[[ $status == 2 && $(sed -n 1p "$dir/err") == "sheafwork: extra operand '\\e[2J'" ]] ||
-  fail "an extra operand with control bytes: status $status, $(sed -n 1p "$dir/err")"
+# Every message quotes what it names as a shell reads it: no control byte reaches the
+# terminal, a name of backslashes stays apart from one of real escapes, and the name told,
+# pasted into bash, is the file's.
+hostile=$'\e]0;PWNED\a.txt'
+spelt='\e]0;PWNED\a.txt'
+read -r hostile_told <<'EOF_TOLD'
+''$'\e'']0;PWNED'$'\a''.txt'
+EOF_TOLD
+# The first line of standard error is the message, after the program's name, and no line
+# holds a byte that is not printable ASCII.
+expect_told() {
+  [[ $(sed -n 1p "$dir/err") == "$(told_message "$2")" ]] || fail "$1: status $status, $(sed -n 1p "$dir/err" | cat -A)"
+  ! LC_ALL=C grep -qv '^[[:print:]]*$' "$dir/err" || fail "$1: a control byte told: $(cat -A "$dir/err")"
+}
+run -u "$hostile"
+expect_told "not found" "$(told_not_found "$hostile_told")"
+run -u "$spelt"
+expect_told "not found, spelt with backslashes" "$(told_not_found "'$spelt'")"
+while IFS='|' read -r case_name told; do
+  case $case_name in
+    "extra operand") run notes.txt $'\e[2J' ;;
+    "a bad value") run -l $'\e]0;X\a' notes.txt ;;
+    "an unknown long option") run $'--\e[2J' notes.txt ;;
+    "an unknown letter") run $'-\e' notes.txt ;;
+    "a C1 control in UTF-8") run -w $'\xc2\x9b2J' notes.txt ;;
+    "a failure") mkdir "$hostile" && run "$hostile" && rmdir "$hostile" ;;
+  esac
+  expect_told "$case_name" "${told//@/"$hostile_told"}"
+done <<'EOF_CASES'
+extra operand|extra operand ''$'\e''[2J'
+a bad value|invalid lines per page: ''$'\e'']0;X'$'\a' (a whole number from -32768 to 32767, not 0)
+an unknown long option|unrecognized option '--'$'\e''[2J'
+an unknown letter|invalid option -- ''$'\e'
+a C1 control in UTF-8|invalid width: ''$'\302\233''2J' (a whole number from 25 to 32767)
+a failure|@: Is a directory (Error 75 at pgm-ctr: 11)
+EOF_CASES
+[[ $(eval "printf '%s' $hostile_told") == "$hostile" ]] || fail "the name told, pasted into bash, is not the file's"
+compgen -G 'PAGE*' >/dev/null && fail "a run refused made a page file"
 
 # A closed standard input named as the source: told in its own words, no page file.
 status_of env -u TERM setsid -w "$prog" -u - <&- >"$dir/out" 2>"$dir/err"
-expect_run 1 "" "sheafwork: standard input is closed"
+expect_run 1 "" "$(told_message "standard input is closed")"
 compgen -G 'PAGE*' >/dev/null && fail "a closed standard input made a page file"
 
 # A page name that is a directory: error 75 at the page opening; the pages before it complete.
 mkdir PAGE2.TXT
 run -u -l 100 notes.txt
-expect_run 1 "" "sheafwork: PAGE2.TXT: Is a directory (Error 75 at pgm-ctr: 20)"
+expect_run 1 "" "$(told_message "PAGE2.TXT: Is a directory (Error 75 at pgm-ctr: 20)")"
 cmp -s PAGE1.TXT "$dir/from_file/PAGE1.TXT" && fail "PAGE1.TXT should hold 100 lines here"
 [[ $(wc -l <PAGE1.TXT) == 101 && $(tail -c 2 PAGE1.TXT | od -An -c | tr -d ' ') == '\r\n' ]] ||
   fail "PAGE1.TXT is not complete"
@@ -169,10 +200,10 @@ rm -f PAGE*.TXT
 # A page file that is the source is refused, also when it comes in on standard input.
 cp notes.txt PAGE1.TXT
 run -u page1.txt
-[[ $status == 1 && $(cat "$dir/err") == "sheafwork: PAGE1.TXT: "*" (Error 70 at pgm-ctr: 20)" ]] ||
+[[ $status == 1 && $(cat "$dir/err") == "$(told_message "PAGE1.TXT: ")"*" (Error 70 at pgm-ctr: 20)" ]] ||
   fail "a page file named as the source: status $status, $(cat "$dir/err")"
 run_reading PAGE1.TXT -u -
-[[ $status == 1 && $(cat "$dir/err") == "sheafwork: PAGE1.TXT: "*" (Error 70 at pgm-ctr: 20)" ]] ||
+[[ $status == 1 && $(cat "$dir/err") == "$(told_message "PAGE1.TXT: ")"*" (Error 70 at pgm-ctr: 20)" ]] ||
   fail "a page file on standard input: status $status, $(cat "$dir/err")"
 cmp -s PAGE1.TXT notes.txt || fail "the source was changed"
 rm -f PAGE*.TXT
@@ -184,14 +215,14 @@ set +e
 status=${PIPESTATUS[0]}
 set -e
 [[ $status == 1 ]] || fail "--view into a closed pipe: status $status, expected 1"
-grep -qE '^sheafwork: standard output: Broken pipe \(Error 57 at pgm-ctr: 3[456]\)$' "$dir/err" ||
+grep -qE "^$(told_message 'standard output: Broken pipe \(Error 57 at pgm-ctr: 3[456]\)')\$" "$dir/err" ||
   fail "--view into a closed pipe: $(cat "$dir/err")"
 rm -f PAGE*.TXT
 
 # A closed standard output: the summary cannot be written, and no page file takes its place.
 status_of "$prog" -u notes.txt </dev/null >&- 2>"$dir/err"
 [[ $status == 1 ]] || fail "closed standard output: status $status"
-[[ $(cat "$dir/err") == "sheafwork: standard output: Bad file descriptor (Error 57 at pgm-ctr: 37)" ]] ||
+[[ $(cat "$dir/err") == "$(told_message "standard output: Bad file descriptor (Error 57 at pgm-ctr: 37)")" ]] ||
   fail "closed standard output: $(cat "$dir/err")"
 diff -r "$dir/from_file" . -x notes.txt -x big.txt >/dev/null || fail "closed standard output: the pages differ"
 rm -f PAGE*.TXT
@@ -199,7 +230,7 @@ rm -f PAGE*.TXT
 # A full disk under the echo is error 61 at the echo's place.
 status_of "$prog" -u --view notes.txt </dev/null >/dev/full 2>"$dir/err"
 [[ $status == 1 ]] || fail "--view into a full disk: status $status, expected 1"
-[[ $(cat "$dir/err") == "sheafwork: standard output: No space left on device (Error 61 at pgm-ctr: 34)" ]] ||
+[[ $(cat "$dir/err") == "$(told_message "standard output: No space left on device (Error 61 at pgm-ctr: 34)")" ]] ||
   fail "--view into a full disk: $(cat "$dir/err")"
 rm -f PAGE*.TXT
 
@@ -224,7 +255,7 @@ rm -f PAGE*.TXT
   done
   wrap_program one_handle_left "ulimit -n 5 || exit 1"
   run -u notes.txt
-  expect_run 0 "$(summary 200 3)" ""
+  expect_run 0 "$(told_summary 200 3)" ""
 )
 diff -r "$dir/from_file" . -x notes.txt -x big.txt >/dev/null || fail "one handle left: the pages differ"
 rm -f PAGE*.TXT
@@ -233,7 +264,7 @@ rm -f PAGE*.TXT
 printf x >PAGE1.TXT
 : >"$dir/empty.txt"
 run "$dir/empty.txt"
-expect_run 0 "$(summary 0 1)" ""
+expect_run 0 "$(told_summary 0 1)" ""
 [[ -f PAGE1.TXT && ! -s PAGE1.TXT ]] || fail "an empty source left PAGE1.TXT holding $(cat -A PAGE1.TXT)"
 rm -f PAGE*.TXT
 

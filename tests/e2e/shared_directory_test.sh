@@ -58,7 +58,7 @@ for level in "${levels[@]}"; do
     about=" ($what, protected_regular $level)"
     case $outcome in
       refused)
-        refusal="sheafwork: ${name^^}: access refused (Error 75 at pgm-ctr: 20)"
+        refusal=$(told_message "${name^^}: access refused (Error 75 at pgm-ctr: 20)")
         [[ $status == 1 && $(cat "$dir/err") == "$refusal" ]] || fail "status $status, $(cat "$dir/err")$about"
         want=$name
         if [[ $name == PAGE2.TXT ]]; then

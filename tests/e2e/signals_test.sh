@@ -72,7 +72,8 @@ expect_pages_whole
 if [[ $split_had_ended == yes ]]; then
   echo "NOTE: the split had reached its last page before it could be held; not checked that the signal ends it"
 else
-  ! shows_text "   There now are" || fail "the split went on to its end and the summary after SIGTERM"
+  pages_row=$(told_pages_written_row 0)
+  ! shows_text "${pages_row%0*}" || fail "the split went on to its end and the summary after SIGTERM"
   [[ ! -e $dir/work/PAGE406.TXT ]] || fail "the split went on to its last page after SIGTERM"
 fi
 

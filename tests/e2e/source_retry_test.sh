@@ -14,7 +14,7 @@ for missing in nope.txt "other file"; do
   wait_for_text_at 5 10 "Name of file to be paginated "
   type_text "$missing"
   send_keys Enter
-  wait_for_text_at 21 10 "$missing not found."
+  wait_for_text_at 21 10 "$(told_not_found "$missing")"
   expect_colour_at 21 10 yellow
   expect_text_at 23 40 "Press  <ENTER>  to continue "
   send_keys Enter
@@ -26,8 +26,8 @@ type_text notes.txt
 send_keys Enter
 wait_for_text_at 7 10 "Do you want to view the output ? [n/Y] "
 send_keys n Enter Enter
-wait_for_text "   There now are 1 pages."
-row_is 13 "   The original text had 2 lines." || fail "row 13: $(row_text 13)"
+wait_for_text "$(told_pages_written_row 1)"
+row_is 13 "$(told_lines_read_row 2)" || fail "row 13: $(row_text 13)"
 send_keys Enter
 expect_status 0
 [[ $(cat "$dir/work/PAGE1.TXT") == $'one\r\ntwo\r' ]] || fail "PAGE1.TXT holds $(od -c "$dir/work/PAGE1.TXT")"

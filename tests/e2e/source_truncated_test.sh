@@ -24,9 +24,9 @@ answer_dialogue SOURCE.TXT y "" ""
 wait_for_long_line_notice 5 8
 truncate -s "$cut_at" "$dir/work/SOURCE.TXT"
 send_keys Enter
-wait_for_text "   The original text had 150 lines."
+wait_for_text "$(told_lines_read_row 150)"
 expect_text_at 23 40 "Press  <ENTER>  to continue "
-shows_text "   There now are 3 pages." || fail "the summary does not count 3 pages"
+shows_text "$(told_pages_written_row 3)" || fail "the summary does not count 3 pages"
 send_keys Enter
 expect_status 0
 expect_pages_equal_to "$dir/expected"
@@ -39,9 +39,13 @@ answer_dialogue SOURCE.TXT y "" ""
 wait_for_long_line_notice 5 8
 truncate -s 0 "$dir/work/SOURCE.TXT"
 send_keys Enter
-wait_for_text "   The original text had"
-lines_left=$(screen_text | sed -n 's/^   The original text had \([0-9]*\) lines\. *$/\1/p')
-if [[ -z $lines_left ]] || ((lines_left < 5 || lines_left >= 300)); then
+# The summary's row with the count left out: what stands before it and after it.
+lines_row=$(told_lines_read_row 0)
+wait_for_text "${lines_row%0*}"
+lines_left=$(screen_text | grep -F -- "${lines_row%0*}" | sed 's/ *$//')
+lines_left=${lines_left#"${lines_row%0*}"}
+lines_left=${lines_left%"${lines_row#*0}"}
+if [[ ! $lines_left =~ ^[0-9]+$ ]] || ((lines_left < 5 || lines_left >= 300)); then
   fail "the summary counts \"$lines_left\" lines, not between 5 and 299"
 fi
 send_keys Enter

@@ -27,8 +27,8 @@ dialogue() {
 # The program started as `sheafwork --lf`.
 wrap_program with_lf "" "" --lf
 dialogue lf
-wait_for_text "   There now are 2 pages."
-wait_for_text "   The original text had 100 lines."
+wait_for_text "$(told_pages_written_row 2)"
+wait_for_text "$(told_lines_read_row 100)"
 screen_text >"$dir/lf.summary"
 send_keys Enter
 expect_status 0
@@ -38,10 +38,10 @@ mv "$work"/PAGE*.TXT "$dir/by_dialogue/"
 # The same screens without the option, up to the split, where the source is read otherwise.
 prog=$real_prog
 dialogue plain
-wait_for_text "     Line 1 is 720 too long."
+wait_for_text "$(told_long_line_row 1 720)"
 send_keys Escape
-wait_for_text "   There now are 1 pages."
-wait_for_text "   The original text had 1 lines."
+wait_for_text "$(told_pages_written_row 1)"
+wait_for_text "$(told_lines_read_row 1)"
 send_keys Enter
 expect_status 0
 for screen in title questions; do

@@ -38,8 +38,8 @@ fi
 
 start_program
 answer_dialogue home/Notes.txt n "" ""
-wait_for_text "   There now are 1 pages."
-row_is 13 "   The original text had 2 lines." || fail "row 13: $(row_text 13)"
+wait_for_text "$(told_pages_written_row 1)"
+row_is 13 "$(told_lines_read_row 2)" || fail "row 13: $(row_text 13)"
 send_keys Enter
 expect_status 0
 [[ $(cat "$dir/work/PAGE1.TXT") == $'one\r\ntwo\r' ]] || fail "PAGE1.TXT holds $(od -c "$dir/work/PAGE1.TXT")"

@@ -24,12 +24,12 @@ chmod +x "$prog"
 split_with_echo() {
   start_program "$@"
   answer_dialogue notes.txt y "" ""
-  wait_for_text "     Line 6 is 14 too long."
+  wait_for_text "$(told_long_line_row 6 14)"
   screen_text >"$dir/notice"
   send_keys Enter
-  wait_for_text "     Line 7 is 1 too long."
+  wait_for_text "$(told_long_line_row 7 1)"
   send_keys Enter
-  wait_for_text "   There now are 1 pages."
+  wait_for_text "$(told_pages_written_row 1)"
   send_keys Enter
   expect_status 0
 }

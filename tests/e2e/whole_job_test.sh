@@ -20,12 +20,12 @@ done >"$work/essay.txt"
 start_program
 answer_dialogue essay.txt y "" ""
 
-wait_for_text "     Line 123 is 3 too long."
+wait_for_text "$(told_long_line_row 123 3)"
 expect_colour_at 21 6 "light red"
 expect_text_at 23 40 "Press  <ENTER>  to continue "
 send_keys Escape
-wait_for_text "   There now are 6 pages."
-wait_for_text "   The original text had 400 lines."
+wait_for_text "$(told_pages_written_row 6)"
+wait_for_text "$(told_lines_read_row 400)"
 expect_colour_at 23 40 "light grey"
 send_keys Enter
 expect_status 0

@@ -23,7 +23,7 @@ start_with_pid
 wait_for_pause
 kill -s PIPE "$(program_pid)"
 answer_dialogue SOURCE.TXT n "" ""
-wait_for_text "   There now are 3 pages."
+wait_for_text "$(told_pages_written_row 3)"
 send_keys Enter
 expect_status 0
 expect_terminal_restored

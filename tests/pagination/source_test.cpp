@@ -13,6 +13,7 @@
 #include "support/program_test.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
+#include "support/told.hpp"
 #include "support/work_dir.hpp"
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(source_test, missing_source_is_told_as_typed_and_leaves_file_1_free) {
   EXPECT_FALSE(source::open_source());
   ASSERT_EQ(scripted::screens_at_waits.size(), 1U);
   const auto& notice = scripted::screens_at_waits[0];
-  EXPECT_EQ(trimmed_row(notice, 21), "         Missing.txt not found.");
+  EXPECT_EQ(trimmed_row(notice, 21), "         " + told::not_found("Missing.txt"));
   EXPECT_EQ(notice.at(21, 10).foreground, 14);
   EXPECT_EQ(trimmed_row(console::now.shown, 21), "");
   EXPECT_EQ(program_values::program.response, "q");
@@ -53,7 +54,8 @@ TEST_F(source_test, name_holding_code_0_is_not_found) {
   EXPECT_FALSE(source::open_source());
   ASSERT_EQ(scripted::screens_at_waits.size(), 1U);
   // Shown as typed: code 0 is a blank cell.
-  EXPECT_EQ(trimmed_row(scripted::screens_at_waits[0], 21), std::string("         notes\0.txt not found.", 30));
+  EXPECT_EQ(trimmed_row(scripted::screens_at_waits[0], 21),
+            "         " + told::not_found(std::string("notes\0.txt", 10)));
 }
 
 TEST_F(source_test, other_failures_of_the_opening_are_not_recovered) {

@@ -15,6 +15,7 @@
 #include "support/program_test.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
+#include "support/told.hpp"
 #include "support/work_dir.hpp"
 
 namespace {
@@ -171,8 +172,8 @@ TEST_F(splitter_test, long_lines_are_told_by_number_and_excess_and_copied_unchan
   split(crlf_lines(lines), 75);
 
   ASSERT_EQ(scripted::screens_at_waits.size(), 2U);
-  EXPECT_EQ(trimmed_row(scripted::screens_at_waits[0], 21), "     Line 2 is 1 too long.");
-  EXPECT_EQ(trimmed_row(scripted::screens_at_waits[1], 21), "     Line 4 is 5 too long.");
+  EXPECT_EQ(trimmed_row(scripted::screens_at_waits[0], 21), told::long_line_row(2, 1));
+  EXPECT_EQ(trimmed_row(scripted::screens_at_waits[1], 21), told::long_line_row(4, 5));
   EXPECT_EQ(scripted::screens_at_waits[1].at(21, 6).foreground, 12);
   EXPECT_EQ(file_bytes("PAGE1.TXT"), crlf_lines({lines[0], lines[1], "   ", lines[3]}));
 }
@@ -208,7 +209,7 @@ TEST_F(splitter_test, long_line_notice_comes_before_the_page_break_it_fills) {
   // No key is scripted, so the split stops where the notice waits, with the files as they stand.
   EXPECT_THROW(split(source, 2, 1), scripted::script_exhausted);
   const auto& notice = scripted::screens_at_waits.at(0);
-  EXPECT_EQ(trimmed_row(notice, 21), "     Line 2 is 1 too long.");
+  EXPECT_EQ(trimmed_row(notice, 21), told::long_line_row(2, 1));
   EXPECT_EQ(screen_text::dump(notice).find("con't"), std::string::npos) << screen_text::dump(notice);
   EXPECT_EQ(file_bytes("PAGE1.TXT"), crlf_lines({"a", std::string(26, 'L')}));
 }

@@ -13,6 +13,7 @@
 #include "support/readable_names.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
+#include "support/told.hpp"
 #include "support/work_dir.hpp"
 
 namespace {
@@ -49,17 +50,17 @@ struct block_edge_case {
   const char* name;
   std::string line;
   bool lone_line_feed;
-  const char* notice;
+  std::string notice;
 };
 
 void PrintTo(const block_edge_case& c, std::ostream* os) { *os << c.name; }
 
 const block_edge_case block_edges[] = {
-    {"two_bytes_across_the_edge", std::string(127, 'a') + "é", false, "     Line 1 is 1 too long."},
-    {"three_bytes_across_the_edge", std::string(127, 'a') + "日", false, "     Line 1 is 2 too long."},
-    {"four_bytes_across_the_edge", std::string(126, 'a') + "\xF0\x9F\x98\x80", false, "     Line 1 is 1 too long."},
-    {"truncated_at_the_edge_before_cr", std::string(126, 'a') + "\xE2\x82", false, "     Line 1 is 1 too long."},
-    {"truncated_at_the_edge_before_lf", std::string(126, 'a') + "\xE2\x82", true, "     Line 1 is 1 too long."},
+    {"two_bytes_across_the_edge", std::string(127, 'a') + "é", false, told::long_line_row(1, 1)},
+    {"three_bytes_across_the_edge", std::string(127, 'a') + "日", false, told::long_line_row(1, 2)},
+    {"four_bytes_across_the_edge", std::string(126, 'a') + "\xF0\x9F\x98\x80", false, told::long_line_row(1, 1)},
+    {"truncated_at_the_edge_before_cr", std::string(126, 'a') + "\xE2\x82", false, told::long_line_row(1, 1)},
+    {"truncated_at_the_edge_before_lf", std::string(126, 'a') + "\xE2\x82", true, told::long_line_row(1, 1)},
 };
 
 class at_block_edge : public utf8_split_test, public testing::WithParamInterface<block_edge_case> {};
@@ -81,7 +82,7 @@ TEST_F(utf8_split_test, width_limit_falls_exactly_after_a_wide_character) {
   const std::string fits = std::string(23, 'a') + "日";
   const std::string over = std::string(24, 'a') + "日";
   split(fits + "\r\n" + over + "\r\n");
-  EXPECT_EQ(notices(), std::vector<std::string>{"     Line 2 is 1 too long."});
+  EXPECT_EQ(notices(), std::vector<std::string>{told::long_line_row(2, 1)});
   EXPECT_EQ(file_bytes("PAGE1.TXT"), fits + "\r\n" + over + "\r\n");
 
   textfile::close_all_quietly();
@@ -89,7 +90,7 @@ TEST_F(utf8_split_test, width_limit_falls_exactly_after_a_wide_character) {
   utf8_text::source_in_utf8 = false;
   program_values::program.max_line_chars = 25;
   split(fits + "\r\n" + over + "\r\n");
-  EXPECT_EQ(notices(), (std::vector<std::string>{"     Line 1 is 1 too long.", "     Line 2 is 2 too long."}));
+  EXPECT_EQ(notices(), (std::vector<std::string>{told::long_line_row(1, 1), told::long_line_row(2, 2)}));
 }
 
 TEST_F(utf8_split_test, page_files_are_the_source_lines_byte_for_byte_with_the_notes) {

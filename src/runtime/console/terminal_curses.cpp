@@ -34,6 +34,7 @@
 #include "runtime/common/codepage.hpp"
 #include "runtime/common/interrupt.hpp"
 #include "runtime/common/output.hpp"
+#include "runtime/common/quote.hpp"
 
 namespace terminal {
 namespace {
@@ -188,10 +189,10 @@ std::string no_more_files(std::string_view needed, int error) {
 std::string reason_description_unread(const char* name) {
   const int probe = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (probe < 0 && out_of_files(errno)) {
-    return no_more_files(std::string("the description of the terminal type '") + name + "'", errno);
+    return no_more_files("the description of the terminal type " + quote::always(name), errno);
   }
   if (probe >= 0) ::close(probe);
-  return std::string("the terminal type '") + name + "' is not known here";
+  return "the terminal type " + quote::always(name) + " is not known here";
 }
 
 void give_up_tty() {
@@ -402,7 +403,7 @@ std::string start_curses(const char* name) {
   }
   if (capability("cup") == nullptr) {
     drop_session();
-    return std::string("the terminal type '") + name + "' cannot place the cursor";
+    return "the terminal type " + quote::always(name) + " cannot place the cursor";
   }
   return {};
 }

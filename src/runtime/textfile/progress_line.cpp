@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "runtime/common/message.hpp"
 #include "runtime/common/output.hpp"
 #include "runtime/textfile/textfile.hpp"
 
@@ -40,13 +41,13 @@ std::size_t room() {
 }  // namespace
 
 std::string text(int lines_read, int pages_written) {
-  std::string line = "sheafwork: ";
+  std::string line;
   if (const auto size = textfile::size_of(source); size && *size > 0) {
     const auto share = std::min<std::uint64_t>(100, textfile::bytes_taken(source) * 100 / *size);
     line += std::to_string(share) + "% read, ";
   }
   line += std::to_string(lines_read) + " lines read, " + std::to_string(pages_written) + " pages written";
-  return line;
+  return message::prefixed(line);
 }
 
 void start(int source_file) {

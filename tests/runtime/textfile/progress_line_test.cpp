@@ -7,6 +7,7 @@
 
 #include "runtime/textfile/textfile.hpp"
 #include "support/program_test.hpp"
+#include "support/told.hpp"
 
 namespace {
 
@@ -23,12 +24,12 @@ TEST_F(progress_line_test, tells_the_share_of_a_plain_file_read) {
   write_bytes("SOURCE.TXT", bytes);
   textfile::open_for_reading(source, "SOURCE.TXT", errors::position::open_source);
   progress_line::start(source);
-  EXPECT_EQ(progress_line::text(0, 1), "sheafwork: 0% read, 0 lines read, 1 pages written");
+  EXPECT_EQ(progress_line::text(0, 1), told::prefixed("0% read, 0 lines read, 1 pages written"));
   std::string line;
   for (int i = 0; i < 3; ++i) textfile::read_text_line(source, line, at);
-  EXPECT_EQ(progress_line::text(3, 1), "sheafwork: 30% read, 3 lines read, 1 pages written");
+  EXPECT_EQ(progress_line::text(3, 1), told::prefixed("30% read, 3 lines read, 1 pages written"));
   while (textfile::at_end_of_file(source, at) == 0) textfile::read_text_line(source, line, at);
-  EXPECT_EQ(progress_line::text(10, 2), "sheafwork: 100% read, 10 lines read, 2 pages written");
+  EXPECT_EQ(progress_line::text(10, 2), told::prefixed("100% read, 10 lines read, 2 pages written"));
 }
 
 TEST_F(progress_line_test, leaves_the_share_out_where_the_size_is_unknown) {
@@ -43,7 +44,7 @@ TEST_F(progress_line_test, leaves_the_share_out_where_the_size_is_unknown) {
   dup2(saved_input, STDIN_FILENO);
   close(saved_input);
   progress_line::start(source);
-  EXPECT_EQ(progress_line::text(1, 1), "sheafwork: 1 lines read, 1 pages written");
+  EXPECT_EQ(progress_line::text(1, 1), told::prefixed("1 lines read, 1 pages written"));
 }
 
 }  // namespace
