@@ -92,7 +92,8 @@ void tell_long_line(int line_no, int excess) {
     return;
   }
   tell_unix_line_ends();  // which the notice would otherwise leave unexplained
-  write_error(message::line(wording::long_line(line_no, excess)));
+  // Named, as a failure is, so that the notices of a loop over many files can be told apart.
+  write_error(message::line(failure_message::source_name() + ": " + wording::long_line(line_no, excess)));
 }
 
 void tell_not_found() {

@@ -136,7 +136,7 @@ TEST_P(same_pages_as_the_dialogue, byte_for_byte) {
   int notices = 0;
   std::istringstream lines(run.err);
   for (std::string line; std::getline(lines, line);)
-    if (told::numbers_as_0(line + "\n") == told::message(told::long_line(0, 0))) ++notices;
+    if (told::numbers_as_0(line + "\n") == told::long_line_message("SOURCE.TXT", 0, 0)) ++notices;
   EXPECT_EQ(notices, dialogue_notices) << run.err;
 }
 
@@ -164,7 +164,7 @@ TEST_F(scripted_run_test, view_writes_every_line_and_note_as_written) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "A\n   \n     (con't on page 2)\n     (con't from page 1)\n" + std::string(30, 'x') +
                          "\n     (con't on page 3)\n     (con't from page 2)\n" + told::summary(3, 3));
-  EXPECT_EQ(run.err, told::message(told::long_line(3, 5)));
+  EXPECT_EQ(run.err, told::long_line_message("SOURCE.TXT", 3, 5));
 }
 
 // The issue's own example: 70 x and 70 e-acute are 140 characters, 40 over a width of 100.
@@ -178,7 +178,7 @@ TEST_F(scripted_run_test, utf8_counts_characters_and_view_writes_the_bytes_as_th
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, source + told::summary(2, 1));
-  EXPECT_EQ(run.err, told::message(told::long_line(2, 40)));
+  EXPECT_EQ(run.err, told::long_line_message("SOURCE.TXT", 2, 40));
   EXPECT_EQ(file_bytes("PAGE1.TXT"), "Über \xE2\x82\r\n" + line + "\r\n");
 }
 
@@ -365,6 +365,45 @@ TEST_F(scripted_run_test, directory_takes_the_page_files) {
   EXPECT_EQ(file_bytes("out/PAGE1.TXT"), "1\r\n");
 }
 
+// Each message that names the source quotes it as the not-found one does; standard input is
+// named in words.
+TEST_F(scripted_run_test, every_message_names_the_source_quoted) {
+  const std::string hostile = "\x1B]0;x\a.txt";
+  const std::string hostile_told = "''$'\\e'']0;x'$'\\a''.txt'";
+  write_bytes(hostile, "one\n" + std::string(80, 'x') + "\n");
+  struct message_case {
+    const char* what;
+    std::vector<std::string_view> options;
+    std::string file;
+    std::string err;
+  };
+  const message_case cases[] = {
+      {"the long-line notice", {"--lf"}, hostile, told::long_line_message(hostile_told, 2, 8)},
+      {"the Unix-text hint",
+       {"-w", "100"},
+       hostile,
+       told::message(hostile_told + ": line 1 holds LF line ends; give --lf to split Unix text")},
+      {"a failure",
+       {},
+       hostile + ".d",
+       told::message("''$'\\e'']0;x'$'\\a''.txt.d': Is a directory (Error 75 at pgm-ctr: 11)")},
+      {"the long-line notice of standard input", {"--lf"}, "-", told::long_line_message("standard input", 2, 8)},
+  };
+  fs::create_directory(hostile + ".d");
+  for (const message_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_program();
+    const int input = open(hostile.c_str(), O_RDONLY | O_CLOEXEC);
+    const int saved_input = dup(STDIN_FILENO);
+    dup2(input, STDIN_FILENO);
+    const outcome run = captured([&] { return scripted_run::run(split_of(c.file, c.options)); });
+    dup2(saved_input, STDIN_FILENO);
+    for (const int fd : {input, saved_input}) close(fd);
+    EXPECT_EQ(run.err, c.err);
+    remove_page_files();
+  }
+}
+
 // Unix text read without --lf is told once, and again by the next run; with --lf, or where a
 // CR came first, it is not, even where a long line later asks for its notice.
 TEST_F(scripted_run_test, unix_line_ends_without_lf_are_told_once_each_run) {
@@ -379,7 +418,7 @@ TEST_F(scripted_run_test, unix_line_ends_without_lf_are_told_once_each_run) {
   };
   for (const notice_case& c :
        {notice_case{{}, "UNIX.TXT", hint}, notice_case{{}, "UNIX.TXT", hint}, notice_case{{"--lf"}, "UNIX.TXT", ""},
-        notice_case{{}, "MIXED.TXT", ""}, notice_case{{}, "STRAY.TXT", told::message(told::long_line(3, 8))}}) {
+        notice_case{{}, "MIXED.TXT", ""}, notice_case{{}, "STRAY.TXT", told::long_line_message("STRAY.TXT", 3, 8)}}) {
     SCOPED_TRACE(c.file);
     fresh_program();
     const outcome run = captured([&] { return scripted_run::run(split_of(c.file, c.options)); });

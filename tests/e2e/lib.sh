@@ -269,10 +269,12 @@ wait_for_pause() { wait_for_text_at 23 40 "Press  <ENTER>  to continue "; }
 # spells them for the in-process tests): new words for a notice change them here alone.
 # A line on standard error, without its line end.
 told_message() { printf 'sheafwork: %s' "$1"; }
-# The long-line notice's words for line $1, $2 characters too long, as a scripted run tells
-# them after the file's name; and the dialogue's notice row from column 1.
+# The long-line notice's words for line $1, $2 characters too long, and the dialogue's notice
+# row of them from column 1.
 told_long_line() { printf 'Line %s is %s too long.' "$1" "$2"; }
 told_long_line_row() { printf '     %s' "$(told_long_line "$1" "$2")"; }
+# A scripted run's notice on standard error, for the file named $1 as told.
+told_long_line_message() { told_message "$1: $(told_long_line "$2" "$3")"; }
 # A source that does not exist, after its name as told.
 told_not_found() { printf '%s not found.' "$1"; }
 # The summary's sentences, the dialogue's rows of them from column 1, and both as a scripted

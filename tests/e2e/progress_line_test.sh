@@ -64,7 +64,7 @@ rows_blank 2 25 || fail "the progress line is not alone on the screen"
 printf '%s\n' "$(printf 'x%.0s' {1..80})" >&3
 fed=$((fed + 1))
 wait_for_text "$(told_long_line "$fed" 8)"
-row_is 1 "$(told_message "$(told_long_line "$fed" 8)")" || fail "the notice reads \"$(row_text 1)\""
+row_is 1 "$(told_long_line_message shown.fifo "$fed" 8)" || fail "the notice reads \"$(row_text 1)\""
 redrawn_below() { feed_one; [[ $(row_text 2) =~ $progress_re ]]; }
 wait_until "the progress line under the notice" redrawn_below
 

@@ -38,7 +38,7 @@ for ((i = 1; i <= 200; i++)); do echo "line $i of the notes"; done >notes.txt
 # Without --lf it is one long line, as in the dialogue; that the text has Unix line ends is
 # told once, first.
 lf_notice=$(told_message "notes.txt: line 1 holds LF line ends; give --lf to split Unix text")
-one_line_notice=$(told_message "$(told_long_line 1 $(($(wc -c <notes.txt) - 72)))")
+one_line_notice=$(told_long_line_message notes.txt 1 $(($(wc -c <notes.txt) - 72)))
 run notes.txt
 expect_run 0 "$(told_summary 1 1)" "$lf_notice"$'\n'"$one_line_notice"
 keep_pages one_line
@@ -181,6 +181,20 @@ a failure|@: Is a directory (Error 75 at pgm-ctr: 11)
 EOF_CASES
 [[ $(eval "printf '%s' $hostile_told") == "$hostile" ]] || fail "the name told, pasted into bash, is not the file's"
 compgen -G 'PAGE*' >/dev/null && fail "a run refused made a page file"
+
+# The Unix-text hint and the long-line notice name the source as well, standard input in
+# those words.
+cp notes.txt "$hostile"
+excess=$(($(wc -c <notes.txt) - 72))
+for source in "$hostile" -; do
+  run_reading notes.txt "$source"
+  named=$hostile_told
+  [[ $source == - ]] && named="standard input"
+  [[ $(cat "$dir/err") == "$(told_message "$named: line 1 holds LF line ends; give --lf to split Unix text")"$'\n'"$(told_long_line_message "$named" 1 "$excess")" ]] ||
+    fail "the notices of $named: $(cat -A "$dir/err")"
+  ! LC_ALL=C grep -qv '^[[:print:]]*$' "$dir/err" || fail "a control byte told: $(cat -A "$dir/err")"
+done
+rm -f "$hostile" PAGE*.TXT
 
 # A closed standard input named as the source: told in its own words, no page file.
 status_of env -u TERM setsid -w "$prog" -u - <&- >"$dir/out" 2>"$dir/err"

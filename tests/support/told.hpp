@@ -17,6 +17,11 @@ inline std::string long_line(int line_no, int excess) {
   return "Line " + std::to_string(line_no) + " is " + std::to_string(excess) + " too long.";
 }
 
+// The long-line notice of a scripted run on standard error, naming the file as told.
+inline std::string long_line_message(std::string_view file, int line_no, int excess) {
+  return message(std::string(file) + ": " + long_line(line_no, excess));
+}
+
 // The dialogue's notice row, from column 1.
 inline std::string long_line_row(int line_no, int excess) { return "     " + long_line(line_no, excess); }
 
