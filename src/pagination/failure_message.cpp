@@ -41,8 +41,16 @@ concerns what_failed(position at) {
     case position::echo_continued_from:
     case position::write_summary: return concerns::standard_output;
     case position::page_directory: return concerns::page_directory;
-    default: return concerns::nothing;
+    // Places that only the dialogue meets, whose report names no file.
+    case position::lines_per_page_answer:
+    case position::max_line_chars_answer:
+    case position::close_at_finish:
+    case position::open_source:
+    case position::set_colour:
+    case position::move_cursor:
+    case position::repeat_char: return concerns::nothing;
   }
+  return concerns::nothing;  // a number that names no place
 }
 
 std::string name_of(concerns what) {
