@@ -18,8 +18,8 @@ using errors::position;
 
 enum class concerns { nothing, source, page_file, standard_output, page_directory };
 
-concerns what_failed(position at) {
-  switch (at) {
+concerns what_failed(const errors::failure& failed) {
+  switch (static_cast<position>(failed.error_position)) {
     case position::open_named_source:
     case position::open_standard_input:
     case position::end_of_source_test:
@@ -34,8 +34,10 @@ concerns what_failed(position at) {
     case position::write_continued_on:
     case position::close_page_file:
     case position::previous_page_in_note:
-    case position::write_continued_from:
-    case position::close_at_end_of_split: return concerns::page_file;
+    case position::write_continued_from: return concerns::page_file;
+    // The last page and the source are closed together.
+    case position::close_at_end_of_split:
+      return failed.file_number == program_values::source_file ? concerns::source : concerns::page_file;
     case position::echo_source_line:
     case position::echo_continued_on:
     case position::echo_continued_from:
@@ -93,8 +95,7 @@ std::string source_name() {
 
 std::string of(const errors::failure& failed) {
   std::string message;
-  if (const std::string name = name_of(what_failed(static_cast<position>(failed.error_position))); !name.empty())
-    message.append(name).append(": ");
+  if (const std::string name = name_of(what_failed(failed)); !name.empty()) message.append(name).append(": ");
   message.append(reason_for(failed));
   message.append(" (Error ").append(std::to_string(failed.error_number));
   message.append(" at pgm-ctr: ").append(std::to_string(failed.error_position)).append(")");

@@ -6,8 +6,8 @@
 
 namespace errors {
 
-void raise(int error_number, position at, int host_error) {
-  throw failure{error_number, static_cast<int>(at), host_error};
+void raise(int error_number, position at, int host_error, int file_number) {
+  throw failure{error_number, static_cast<int>(at), host_error, file_number};
 }
 
 std::int16_t checked_sum(int a, int b, position at) {

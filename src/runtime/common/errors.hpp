@@ -10,6 +10,9 @@ struct failure {
   int error_number;    // 1-255
   int error_position;  // the place in the program, from the list below
   int host_error = 0;  // the errno the host refused with, 0 when the program itself refused
+  // The file it concerns where the place alone cannot tell (one close for every open file),
+  // else 0.
+  int file_number = 0;
 };
 
 // Every place in the program that can fail, each with its own fixed number. A number belongs
@@ -55,8 +58,9 @@ enum class position : int {
   repeat_char = 42,
 };
 
-// `host_error` is the errno behind the failure, where the host refused something.
-[[noreturn]] void raise(int error_number, position at, int host_error = 0);
+// `host_error` is the errno behind the failure, where the host refused something;
+// `file_number` the file it concerns, where the place alone does not say.
+[[noreturn]] void raise(int error_number, position at, int host_error = 0, int file_number = 0);
 
 // The program's integers are 16-bit: a result outside -32768..32767 is failure 6, and the
 // variable it was meant for keeps its old value.

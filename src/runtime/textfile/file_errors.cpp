@@ -36,6 +36,8 @@ int error_number(int code) {
   }
 }
 
-void raise_host(int code, errors::position at) { errors::raise(error_number(code), at, code); }
+void raise_host(int code, errors::position at, int file_number) {
+  errors::raise(error_number(code), at, code, file_number);
+}
 
 }  // namespace file_errors

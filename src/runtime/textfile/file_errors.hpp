@@ -10,7 +10,8 @@ namespace file_errors {
 // tell a missing file, 53, from that, and it does so itself.
 int error_number(int code);
 
-// Raises the error number of the host's failure code with the caller's place.
-[[noreturn]] void raise_host(int code, errors::position at);
+// Raises the error number of the host's failure code with the caller's place, and the file it
+// concerns where the place alone does not say.
+[[noreturn]] void raise_host(int code, errors::position at, int file_number = 0);
 
 }  // namespace file_errors

@@ -13,8 +13,9 @@ namespace {
 // The most recently opened first.
 std::list<open_file> open_files;
 
+// Closing every file is one place for all of them: the failure says which file it was.
 void close_taken(open_file& f, errors::position at) {
-  if (const int failed = f.handle.close_now(); failed != 0) file_errors::raise_host(failed, at);
+  if (const int failed = f.handle.close_now(); failed != 0) file_errors::raise_host(failed, at, f.file_number);
 }
 
 }  // namespace

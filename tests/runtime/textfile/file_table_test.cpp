@@ -41,6 +41,26 @@ TEST_F(file_table_test, operations_need_their_number_open_the_right_way) {
   EXPECT_EQ(contents("SOURCE.TXT"), "text\r\n");
 }
 
+// The last page and the source are closed in one step: a failure tells which of them failed.
+TEST_F(file_table_test, failing_close_of_every_file_names_the_file) {
+  put("SOURCE.TXT", "text\r\n");
+  for (const int failing : {source, page}) {
+    SCOPED_TRACE(failing);
+    ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
+    ASSERT_EQ(open_as(way::writing, page, "PAGE1.TXT"), 0);
+    // Its descriptor closed behind its back, its own close fails with EBADF.
+    ASSERT_EQ(::close(file_table::find(failing)->handle.fd), 0);
+    try {
+      textfile::close_all_files(at);
+      ADD_FAILURE() << "no failure raised";
+    } catch (const errors::failure& failed) {
+      EXPECT_EQ(failed.host_error, EBADF);
+      EXPECT_EQ(failed.file_number, failing);
+    }
+    textfile::close_all_quietly();
+  }
+}
+
 TEST_F(file_table_test, closing_frees_numbers) {
   put("SOURCE.TXT", "text\r\n");
   textfile::close_file(source, at);  // not open: ignored
