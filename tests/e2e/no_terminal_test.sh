@@ -15,6 +15,16 @@ for setting in TERM=dumb TERM=no-such-terminal -u\ TERM; do
   row_is 1 "earlier output" || fail "env $setting: the screen was touched"
 done
 
+# A terminal type that would clear the screen if echoed raw is told quoted.
+start_program $'TERM=x\e[2J'
+expect_status 1
+read -r quoted_type <<'EOF_TOLD'
+'x'$'\e''[2J'
+EOF_TOLD
+[[ $(cat "$dir/stderr") == "$(told_message "the terminal type $quoted_type is not known here")" ]] ||
+  fail "a terminal type with an escape: $(cat -A "$dir/stderr")"
+row_is 1 "earlier output" || fail "a terminal type with an escape: the screen was touched"
+
 [[ $("$prog" --version </dev/null) == "sheafwork 1.0.0" ]] || fail "--version says $("$prog" --version)"
 "$prog" --help </dev/null | grep -q '^Usage: sheafwork' || fail "--help gives no usage"
 
