@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,9 +29,10 @@ struct settings {
   bool quiet = false;      // --quiet: no summary on standard output
   std::int16_t lines_per_page = program_values::default_lines_per_page;
   std::int16_t max_line_chars = program_values::default_max_line_chars;
-  std::string file;       // the source as given; "-" is standard input
-  std::string directory;  // --directory: where the page files go; empty for the working directory
-  std::string reason;     // for a usage error, what is wrong, in one line
+  std::string file;  // the source as given; "-" is standard input
+  // --directory: where the page files go, as given; none for the working directory
+  std::optional<std::string> directory;
+  std::string reason;  // for a usage error, what is wrong, in one line
 };
 
 // The arguments after the program's own name.

@@ -78,7 +78,8 @@ int run(const command_line::settings& given) {
   p.source_name = given.file;
   textfile::write_directory = given.directory;
   try {
-    if (!given.directory.empty()) check_write_directory(given.directory);
+    // An empty DIR names no directory, as it names no file: it is missing, not the working one.
+    if (given.directory) check_write_directory(*given.directory);
     if (!open_given_source(given.file, input_closed)) return exit_status::failed;
     progress_line::start(program_values::source_file);
     splitter::split_source();

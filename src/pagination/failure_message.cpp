@@ -8,7 +8,6 @@
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/common/limits.hpp"
 #include "runtime/common/quote.hpp"
-#include "runtime/textfile/name_spelling.hpp"
 #include "runtime/textfile/textfile.hpp"
 
 namespace failure_message {
@@ -42,7 +41,9 @@ concerns what_failed(const errors::failure& failed) {
     case position::echo_continued_on:
     case position::echo_continued_from:
     case position::write_summary: return concerns::standard_output;
-    case position::page_directory: return concerns::page_directory;
+    case position::page_directory:
+    case position::hold_page_directory:
+    case position::lock_page_directory: return concerns::page_directory;
     // Places that only the dialogue meets, whose report names no file.
     case position::lines_per_page_answer:
     case position::max_line_chars_answer:
@@ -61,9 +62,9 @@ std::string name_of(concerns what) {
     case concerns::source: return source_name();
     case concerns::page_file:
       return quote::of(textfile::write_directory_prefix() +
-                       name_spelling::capitals(splitter::page_file_name(p.page_number)));
+                       textfile::spelt_on_disk(splitter::page_file_name(p.page_number)));
     case concerns::standard_output: return "standard output";
-    case concerns::page_directory: return quote::of(textfile::write_directory);
+    case concerns::page_directory: return quote::of(textfile::page_directory_name());
     case concerns::nothing: break;
   }
   return {};
@@ -81,6 +82,8 @@ std::string reason_for(const errors::failure& failed) {
     return "more than 32767 pages";
   if (failed.error_number == error_numbers::line_too_long && at == position::read_source_line)
     return "line " + next_line + ": longer than " + std::to_string(limits::longest_string) + " characters";
+  if (failed.error_number == error_numbers::in_use && at == position::lock_page_directory)
+    return "held by another sheafwork run";
   if (failed.host_error != 0) return std::strerror(failed.host_error);
   const std::string_view reason = error_numbers::reason_of(failed.error_number);
   return reason.empty() ? "error " + std::to_string(failed.error_number) : std::string(reason);

@@ -23,7 +23,7 @@ std::int16_t length_of(const std::string& line) {
 
 }  // namespace
 
-std::string page_file_name(int n) { return "page" + number_text(n) + ".txt"; }
+std::string page_file_name(int n) { return "PAGE" + number_text(n) + ".TXT"; }
 
 namespace {
 
@@ -66,6 +66,7 @@ void page_break() {
 
 void split_source() {
   auto& p = program_values::program;
+  textfile::hold_page_directory(position::hold_page_directory, position::lock_page_directory);
   open_page_file();
   while (textfile::at_end_of_file(program_values::source_file, position::end_of_source_test) == 0) {
     textfile::read_text_line(program_values::source_file, p.current_line, position::read_source_line);

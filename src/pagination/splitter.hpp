@@ -12,7 +12,9 @@ namespace splitter {
 // the summary's two figures.
 void split_source();
 
-// The name page n is opened by: "page", its number, ".txt".
+// The name page n has on disk, where a page of another spelling does not stand for it: "PAGE",
+// its number, ".TXT". The file services raise every name to capitals, so this is the name
+// they create, the name they look for and the name a message gives.
 std::string page_file_name(int n);
 
 // The bare decimal digits of n.

@@ -138,13 +138,15 @@ end_server
 
 # On a pipe and on a file: the same long run, and nothing but the notice and the summary. The
 # line follows standard error, not standard output: with standard output on a terminal and
-# standard error in a file, the file gets none of it.
-start_in_pane -u error_filed.fifo "2>'$dir/error_filed.err'"
+# standard error in a file, the file gets none of it. The three run at once, so each writes
+# its pages in a directory of its own.
+mkdir error_filed.pages piped.pages filed.pages
+start_in_pane -u -d error_filed.pages error_filed.fifo "2>'$dir/error_filed.err'"
 exec 6<>error_filed.fifo
 exec 4<>piped.fifo 5<>filed.fifo
-{ "$real_prog" -u piped.fifo 2>&1 | cat >"$dir/piped"; } 4>&- 5>&- 6>&- &
+{ "$real_prog" -u -d piped.pages piped.fifo 2>&1 | cat >"$dir/piped"; } 4>&- 5>&- 6>&- &
 piped_run=$!
-"$real_prog" -u filed.fifo >"$dir/filed.out" 2>"$dir/filed.err" 4>&- 5>&- 6>&- &
+"$real_prog" -u -d filed.pages filed.fifo >"$dir/filed.out" 2>"$dir/filed.err" 4>&- 5>&- 6>&- &
 filed_run=$!
 # Fed for well over the second after which a terminal would show the line.
 start=$(date +%s%N)

@@ -260,14 +260,15 @@ status_of "$prog" - <"$dir/long.txt" >/dev/null 2>&-
 cmp -s PAGE1.TXT "$dir/long.txt" || fail "closed standard error: PAGE1.TXT holds $(cat -A PAGE1.TXT)"
 rm -f PAGE*.TXT
 
-# With one handle left once the source is open, the page files still open.
+# With one handle left once the source and the directory the pages go in are open, the page
+# files still open.
 (
   # Only the standard numbers are handed on, whatever the test itself was started with.
   for fd in /proc/"$BASHPID"/fd/*; do
     fd=${fd##*/}
     if ((fd > 2)); then exec {fd}>&-; fi
   done
-  wrap_program one_handle_left "ulimit -n 5 || exit 1"
+  wrap_program one_handle_left "ulimit -n 6 || exit 1"
   run -u notes.txt
   expect_run 0 "$(told_summary 200 3)" ""
 )

@@ -58,7 +58,8 @@ for level in "${levels[@]}"; do
     about=" ($what, protected_regular $level)"
     case $outcome in
       refused)
-        refusal=$(told_message "${name^^}: access refused (Error 75 at pgm-ctr: 20)")
+        # The page refused is named as the directory spells it.
+        refusal=$(told_message "$name: access refused (Error 75 at pgm-ctr: 20)")
         [[ $status == 1 && $(cat "$dir/err") == "$refusal" ]] || fail "status $status, $(cat "$dir/err")$about"
         want=$name
         if [[ $name == PAGE2.TXT ]]; then

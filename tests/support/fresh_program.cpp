@@ -15,6 +15,6 @@ void fresh_program() {
   program_values::set_start_values();
   run_kind::current = run_kind::kind::dialogue;
   textfile::lone_line_feed_ends_line = false;
-  textfile::write_directory.clear();
+  textfile::write_directory.reset();
   utf8_text::source_in_utf8 = false;
 }

@@ -28,7 +28,11 @@ enum class position : int {
   open_source = 10,
   open_named_source = 11,    // the FILE of a scripted run
   open_standard_input = 12,  // the FILE - of a scripted run
-  page_directory = 13,       // the -d DIR of a scripted run
+  page_directory = 13,       // the -d DIR of a scripted run, looked for before the source opens
+
+  // the directory the pages go in, held from before the first page to the last
+  hold_page_directory = 14,  // opened: -d DIR, else the working directory
+  lock_page_directory = 15,  // taken for this run alone
 
   // page splitting
   open_page_file = 20,

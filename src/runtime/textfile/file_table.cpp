@@ -41,9 +41,16 @@ void add(open_file&& f, errors::position at) {
   }
 }
 
-bool being_read(dev_t device, ino_t inode) {
-  for (const open_file& f : open_files)
-    if (f.way == direction::reading && f.handle.open() && f.device == device && f.inode == inode) return true;
+bool being_read(const struct stat& file) {
+  for (const open_file& f : open_files) {
+    if (f.way != direction::reading || !f.handle.open() || f.inode != file.st_ino) continue;
+    if (f.device == file.st_dev) return true;
+    // Size and time as they are now: a source that grows changes both for either view of it.
+    struct stat now {};
+    if (fstat(f.handle.fd, &now) == 0 && S_ISREG(now.st_mode) && S_ISREG(file.st_mode) && now.st_size == file.st_size &&
+        now.st_mtim.tv_sec == file.st_mtim.tv_sec && now.st_mtim.tv_nsec == file.st_mtim.tv_nsec)
+      return true;
+  }
   return false;
 }
 

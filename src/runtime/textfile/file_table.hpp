@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "runtime/common/errors.hpp"
@@ -36,8 +37,11 @@ open_file& open_as(int file_number, direction way, errors::position at);
 // then closed by its owner on the way out.
 void add(open_file&& f, errors::position at);
 
-// Whether a file open for reading is this file on disk.
-bool being_read(dev_t device, ino_t inode);
+// Whether a file open for reading is this file on disk: the same device and inode, or the
+// same plain file seen through another mount (a FUSE bind, a second NFS mount), which shows
+// another device number but the same inode number, size and modification time, to the
+// nanosecond.
+bool being_read(const struct stat& file);
 
 // Takes the file out and closes it, raising a failure of the close; a number that is not open
 // is ignored.

@@ -32,6 +32,9 @@ struct descriptor {
 
   bool open() const { return fd >= 0; }
 
+  // Hands the descriptor over to a new owner (a listing made from it) and holds nothing.
+  int release() { return std::exchange(fd, -1); }
+
   // Closes it now: 0, or the errno of a close that failed. On this host a close cut short by a
   // signal has released the descriptor all the same, so EINTR is no failure.
   int close_now() {
@@ -53,6 +56,9 @@ struct descriptor {
 // Opens `path` as open(2) does, trying again when a signal cuts the opening short (a signal
 // that stops the program is raised). An empty owner and errno when it fails.
 descriptor open_path(const char* path, int flags, mode_t mode = 0);
+
+// Opens `name` in the directory open as `directory_fd`, as openat(2) does, tried again likewise.
+descriptor open_at(int directory_fd, const char* name, int flags, mode_t mode = 0);
 
 struct directory_closer {
   void operator()(DIR* entries) const { closedir(entries); }

@@ -1,6 +1,7 @@
 #include "runtime/textfile/name_lookup.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -34,6 +35,19 @@ bool matches(const char* entry, const std::string& in_capitals) {
 handles::directory listing(const std::string& directory, errors::position at) {
   handles::directory entries(opendir(as_directory(directory)));
   if (entries == nullptr && errno != EACCES) file_errors::raise_host(errno, at);
+  return entries;
+}
+
+// The directory open as `directory` opened for listing as `listing` opens one by name. The
+// listing has a handle of its own, which starts at the first entry whatever read the directory
+// before; one held only to be worked in (O_PATH) may not be listed, as its directory may not.
+handles::directory listing_of(int directory, errors::position at) {
+  handles::descriptor own = handles::open_at(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!own.open() && errno == EACCES) return nullptr;
+  if (!own.open()) file_errors::raise_host(errno, at);
+  handles::directory entries(fdopendir(own.fd));
+  if (entries == nullptr) file_errors::raise_host(errno, at);
+  own.release();
   return entries;
 }
 
@@ -78,10 +92,9 @@ std::string shape_of(std::string_view in_capitals) {
 
 // The directory pages are written to, as it was read when the split opened its first page.
 struct kept_directory {
-  std::string directory;  // "" for the current one, else ending in '/'
-  std::string shape;      // of the names it serves
-  bool read = false;      // read through for this directory and shape
-  bool listed = false;    // it could be listed: other_spellings holds what it held
+  std::string shape;    // of the names it serves
+  bool read = false;    // read through for this shape
+  bool listed = false;  // it could be listed: other_spellings holds what it held
   // The entries of that shape spelt otherwise than in capitals, as (capitals, spelling).
   std::set<std::pair<std::string, std::string>> other_spellings;
 };
@@ -111,14 +124,13 @@ void note_entry(const char* entry) {
   if (may_stand_for(entry, kept.shape)) kept.other_spellings.emplace(capitals(entry), entry);
 }
 
-// Reads `directory` for names of `shape`, unless this split has read it for them already;
-// false when it may not be listed.
-bool keep(const std::string& directory, const std::string& shape, errors::position at) {
-  if (kept.read && kept.directory == directory && kept.shape == shape) return kept.listed;
+// Reads the directory open as `directory` for names of `shape`, unless this split has read it
+// for them already; false when it may not be listed.
+bool keep(int directory, const std::string& shape, errors::position at) {
+  if (kept.read && kept.shape == shape) return kept.listed;
   kept = {};
-  kept.directory = directory;
   kept.shape = shape;
-  const handles::directory entries = listing(directory, at);
+  const handles::directory entries = listing_of(directory, at);
   if (entries != nullptr)
     while (const dirent* entry = next_entry(entries.get(), at)) note_entry(entry->d_name);
   // Only a listing read through is kept: one that failed part way has raised its error.
@@ -188,25 +200,16 @@ std::optional<std::string> on_disk(std::string_view spelling, errors::position a
   }
 }
 
-std::optional<write_target> to_write(std::string_view spelling, std::string_view in_directory, errors::position at) {
+write_target to_write(std::string_view spelling, int directory, errors::position at) {
   const std::string name = capitals(spelling);
-  const std::size_t slash = name.rfind('/');
-  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  std::string directory(in_directory);
-  if (slash != std::string::npos) {
-    std::optional<std::string> found = on_disk(spelling.substr(0, start), at);
-    if (!found) return std::nullopt;
-    directory = std::move(*found);
-  }
-  const std::string part = name.substr(start);
-  write_target target{directory + part, {}};
-  if (part.empty() || part == "." || part == "..") return target;
+  write_target target{name, {}};
+  if (name.empty() || name == "." || name == "..") return target;
 
-  if (keep(directory, shape_of(part), at)) {
-    const auto other = kept.other_spellings.lower_bound({part, std::string()});
-    if (other != kept.other_spellings.end() && other->first == part) target.other_spelling = directory + other->second;
-  } else if (const std::string_view as_spelt = spelling.substr(start); as_spelt != part) {
-    target.other_spelling = directory + std::string(as_spelt);
+  if (keep(directory, shape_of(name), at)) {
+    const auto other = kept.other_spellings.lower_bound({name, std::string()});
+    if (other != kept.other_spellings.end() && other->first == name) target.other_spelling = other->second;
+  } else if (spelling != name) {
+    target.other_spelling = spelling;
   }
   return target;
 }

@@ -27,13 +27,12 @@ namespace name_lookup {
 enum class first { capitals, as_spelt };
 std::optional<std::string> on_disk(std::string_view spelling, errors::position at, first try_first = first::capitals);
 
-// Where a file to be written goes: `path` is the name in capitals in its directory as found
-// on disk, to be created there unless it exists; `other_spelling`, when not empty, is a file
-// that stands for it if no file is spelt as `path`: the smallest entry of the directory that
-// matches without regard to case, or, where the directory may not be listed, the name as
-// spelt. Empty when a directory on the way matches nothing; a listing that fails otherwise
-// raises its error with `at`. A spelling without a directory goes in `directory`, taken as the
-// file system spells it ("" for the working directory, else ending in '/').
+// Where a file to be written goes in the directory open as `directory`, by the name's last part
+// alone: `name` is that part in capitals, to be created unless it exists; `other_spelling`,
+// when not empty, is an entry that stands for it if no file is spelt as `name`: the smallest of
+// the directory's entries that match without regard to case, or, where the directory may not
+// be listed, the part as spelt. A listing that fails for any other reason raises its error
+// with `at`.
 //
 // Finding that no entry matches means reading the whole directory, and a split writing
 // thousands of pages must not read it once for every page. So the directory is read once, when
@@ -44,12 +43,13 @@ std::optional<std::string> on_disk(std::string_view spelling, errors::position a
 // creates or moves in while the split runs is not looked for, and one it removes is created
 // afresh in capitals.
 struct write_target {
-  std::string path;
+  std::string name;
   std::string other_spelling;
 };
-std::optional<write_target> to_write(std::string_view spelling, std::string_view directory, errors::position at);
+write_target to_write(std::string_view spelling, int directory, errors::position at);
 
-// Drops what is kept, once the files it served are all closed: the next split reads afresh.
+// Drops what is kept, once the files it served are all closed or another directory is to be
+// written in: the next look-up reads afresh.
 void forget_directory();
 
 // The directory a path names its file in: "." for a bare name, "/" for one at the root.

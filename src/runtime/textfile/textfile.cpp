@@ -16,6 +16,7 @@
 #include "runtime/textfile/line_reader.hpp"
 #include "runtime/textfile/name_lookup.hpp"
 #include "runtime/textfile/name_spelling.hpp"
+#include "runtime/textfile/page_directory.hpp"
 #include "runtime/textfile/page_files.hpp"
 
 namespace textfile {
@@ -73,6 +74,29 @@ void take_for_reading(int file_number, handles::descriptor handle, errors::posit
   file_table::add(std::move(f), at);
 }
 
+// Holds the directory at `path` in place of any held before; what was read of the one before
+// serves this one no longer.
+void hold(const std::string& path, errors::position at_open, errors::position at_lock) {
+  name_lookup::forget_directory();
+  page_directory::hold(path, at_open, at_lock);
+}
+
+// The directory a file to be written as `spelling` goes in, held, and the name's last part:
+// write_directory, or the name's own directory part as found on disk.
+int held_directory_of(const std::string& spelling, std::string& last_part, errors::position at) {
+  const std::size_t slash = spelling.rfind('/');
+  std::string directory = write_directory.value_or(".");
+  if (slash != std::string::npos) {
+    const std::optional<std::string> found = name_lookup::on_disk(spelling.substr(0, slash + 1), at);
+    if (!found) errors::raise(error_numbers::no_such_directory, at, ENOENT);
+    directory = *found;
+  }
+  const page_directory::held* held = page_directory::current();
+  if (held == nullptr || held->path != directory) hold(directory, at, at);
+  last_part = spelling.substr(slash + 1);
+  return page_directory::current()->handle.fd;
+}
+
 // The file open for reading under the number, with a file descriptor behind it.
 open_file& lines_of(int file_number, errors::position at) {
   open_file& f = file_table::open_as(file_number, direction::reading, at);
@@ -123,16 +147,27 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
   // No file can be created under a name holding code 0.
   if (spelling.find('\0') != std::string::npos) errors::raise(error_numbers::bad_name, at);
 
-  page_files::opened_page page = page_files::open(spelling, write_directory_prefix(), at);
-  if (!page.created && file_table::being_read(page.device, page.inode)) errors::raise(error_numbers::in_use, at);
+  std::string last_part;
+  const int directory = held_directory_of(spelling, last_part, at);
+  page_files::opened_page page = page_files::open(last_part, directory, at);
+  if (!page.created && file_table::being_read(page.status)) errors::raise(error_numbers::in_use, at);
   page_files::empty(page, at);
   open_file f;
   f.file_number = file_number;
   f.way = direction::writing;
   f.handle = std::move(page.handle);
-  f.device = page.device;
-  f.inode = page.inode;
+  f.device = page.status.st_dev;
+  f.inode = page.status.st_ino;
   file_table::add(std::move(f), at);
+}
+
+std::string spelt_on_disk(std::string_view name) {
+  const page_files::page_name& last = page_files::last_name;
+  return name == last.asked ? last.on_disk : std::string(name);
+}
+
+void hold_page_directory(errors::position at_open, errors::position at_lock) {
+  hold(write_directory.value_or("."), at_open, at_lock);
 }
 
 void read_text_line(int file_number, std::string& line, errors::position at) {
@@ -168,11 +203,14 @@ void close_file(int file_number, errors::position at) { file_table::close(file_n
 void close_all_files(errors::position at) {
   name_lookup::forget_directory();
   file_table::close_all(at);
+  // Only once its pages are closed may another run write in the directory.
+  page_directory::release();
 }
 
 void close_all_quietly() {
   name_lookup::forget_directory();
   file_table::close_all_quietly();
+  page_directory::release();
 }
 
 void open_standard_input(int file_number, errors::position at) {
@@ -189,9 +227,12 @@ std::uint64_t bytes_taken(int file_number) {
 }
 
 std::string write_directory_prefix() {
-  if (write_directory.empty() || write_directory.ends_with('/')) return write_directory;
-  return write_directory + '/';
+  if (!write_directory || write_directory->empty() || write_directory->ends_with('/'))
+    return write_directory.value_or("");
+  return *write_directory + '/';
 }
+
+std::string page_directory_name() { return write_directory.value_or("."); }
 
 bool holds_unix_line_ends(int file_number) {
   const open_file* f = file_table::find(file_number);

@@ -20,11 +20,23 @@ namespace textfile {
 inline bool lone_line_feed_ends_line = false;
 
 // Set by -d: the directory, as the file system spells it, where a file to be written that is
-// named without a directory goes; empty for the working directory.
-inline std::string write_directory;
+// named without a directory goes; none for the working directory.
+inline std::optional<std::string> write_directory;
 
 // write_directory as the start of a path: empty, or ending in '/'.
 std::string write_directory_prefix();
+
+// The directory the pages go in as a message names it: write_directory as given, or "." for
+// the working directory.
+std::string page_directory_name();
+
+// Opens the directory the pages go in (write_directory, else the working directory) and holds
+// it until every file is closed: each file then opened for writing by a name without a
+// directory part is created, looked up and checked in that directory, whatever becomes of its
+// name meanwhile. One that may be read is also locked for this run: 70 at `at_lock` while
+// another run holds it. Where it cannot be locked (a file system without locks, a directory
+// that may be entered but not read) the run goes on without the lock.
+void hold_page_directory(errors::position at_open, errors::position at_lock);
 
 // How a name reached the program. A typed one is folded to capitals, cut to 255 characters and
 // may name a device. One given on the command line is the file system's own: it is looked up
@@ -53,8 +65,15 @@ std::optional<std::uint64_t> size_of(int file_number);
 
 // Opens an existing file and empties it (cut only when it holds anything), or creates a missing
 // one. Only a plain file is written: a name that is a link, a pipe, a device, a socket or a
-// directory fails with 75 before anything changes.
+// directory fails with 75 before anything changes; a file open for reading fails with 70. A
+// name without a directory part goes in the directory held (hold_page_directory), which is
+// held now, with `at`, if none is; a name with one, never a page's, has its own directory held
+// in place of that.
 void open_for_writing(int file_number, std::string_view name, errors::position at);
+
+// `name`, a file to be written, as its directory spells it once it has been opened or refused:
+// the entry that stood for it (a stale page2.txt for PAGE2.TXT), else `name` as it is.
+std::string spelt_on_disk(std::string_view name);
 
 // Reads the next line into `line`, without its line end, reusing the text's storage.
 void read_text_line(int file_number, std::string& line, errors::position at);

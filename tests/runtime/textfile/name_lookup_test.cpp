@@ -10,8 +10,9 @@
 
 // Where a name is on disk, ignoring case, and the page look-up of a split.
 
-// A listing to fail: the error an opendir gives, or one a readdir gives after `entries_first`
-// entries, as with no handle left, no memory or a failing disk. 0: the listings go through.
+// A listing to fail: the error an opendir (of a name, or of a handle to the directory a page
+// goes in) gives, or one a readdir gives after `entries_first` entries, as with no handle left,
+// no memory or a failing disk. 0: the listings go through.
 int opendir_failure = 0;
 int readdir_failure = 0;
 int entries_first = 0;
@@ -23,6 +24,15 @@ extern "C" DIR* opendir(const char* name) {
     return nullptr;
   }
   return real(name);
+}
+
+extern "C" DIR* fdopendir(int fd) {
+  static const auto real = reinterpret_cast<DIR* (*)(int)>(dlsym(RTLD_NEXT, "fdopendir"));
+  if (opendir_failure != 0) {
+    errno = opendir_failure;
+    return nullptr;
+  }
+  return real(fd);
 }
 
 extern "C" dirent* readdir(DIR* entries) {
