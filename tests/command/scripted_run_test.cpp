@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "runtime/console/console.hpp"
 #include "runtime/console/utf8_text.hpp"
 #include "runtime/textfile/textfile.hpp"
+#include "support/directory_lock.hpp"
 #include "support/fresh_program.hpp"
 #include "support/program_test.hpp"
 #include "support/readable_names.hpp"
@@ -320,8 +323,140 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"-d", "plain"},
                                  "SOURCE.TXT",
                                  "plain: Not a directory (Error 76 at pgm-ctr: 13)",
-                                 {}}),
+                                 {}},
+                    // An empty name names no directory, the working one no more than any.
+                    failure_case{"page directory named empty",
+                                 {"-d", ""},
+                                 "SOURCE.TXT",
+                                 "'': No such file or directory (Error 76 at pgm-ctr: 13)",
+                                 {{"PAGE1.TXT", "1\r\n"}}},
+                    failure_case{"page directory named empty by its long name",
+                                 {"--directory="},
+                                 "SOURCE.TXT",
+                                 "'': No such file or directory (Error 76 at pgm-ctr: 13)",
+                                 {{"PAGE1.TXT", "1\r\n"}}}),
     readable_names{});
+
+enum class left_as { the_source, pipe, another_users_page };
+
+struct spelt_case {
+  const char* what;
+  const char* stored;  // what stands for a page, spelt otherwise than the page
+  left_as kind;
+  std::vector<std::string_view> options;
+  const char* file;
+  const char* told;
+};
+
+void PrintTo(const spelt_case& c, std::ostream* os) { *os << c.what; }
+
+class page_is_named_as_spelt_on_disk : public scripted_run_test, public testing::WithParamInterface<spelt_case> {};
+
+// A message names the page file refused as its directory spells it, not as the page is
+// spelt: it is that file the user will look for.
+TEST_P(page_is_named_as_spelt_on_disk, in_the_message) {
+  const spelt_case& c = GetParam();
+  write_bytes("SOURCE.TXT", "1\r\n2\r\n3\r\n");
+  fs::create_directory("out");
+  fs::create_directory("shared");
+  fs::permissions("shared", fs::perms(01777));
+  if (c.kind == left_as::another_users_page && geteuid() != 0) GTEST_SKIP() << "leaving another user's file needs root";
+  if (c.kind == left_as::pipe) {
+    ASSERT_EQ(mkfifo(c.stored, 0666), 0);
+  } else {
+    write_bytes(c.stored, "1\r\n2\r\n");
+  }
+  if (c.kind == left_as::another_users_page) {
+    ASSERT_EQ(chown(c.stored, 65534, 65534), 0);
+  }
+
+  const outcome run = captured([&] { return scripted_run::run(split_of(c.file, c.options)); });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, told::message(c.told));
+  if (c.kind == left_as::pipe)
+    EXPECT_TRUE(fs::is_fifo(c.stored));
+  else
+    EXPECT_EQ(file_bytes(c.stored), "1\r\n2\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    names, page_is_named_as_spelt_on_disk,
+    testing::Values(spelt_case{"a source that is its own page",
+                               "page1.txt",
+                               left_as::the_source,
+                               {},
+                               "page1.txt",
+                               "page1.txt: in use, write-protected, or the source itself (Error 70 at pgm-ctr: 20)"},
+                    spelt_case{
+                        "a source that is its own page in the directory of -d",
+                        "out/Page1.Txt",
+                        left_as::the_source,
+                        {"-d", "out"},
+                        "out/Page1.Txt",
+                        "out/Page1.Txt: in use, write-protected, or the source itself (Error 70 at pgm-ctr: 20)"},
+                    spelt_case{"a pipe left as a page",
+                               "Page1.txt",
+                               left_as::pipe,
+                               {},
+                               "SOURCE.TXT",
+                               "Page1.txt: access refused (Error 75 at pgm-ctr: 20)"},
+                    spelt_case{"another user's page in a sticky directory",
+                               "shared/page2.txt",
+                               left_as::another_users_page,
+                               {"-l", "2", "-d", "shared"},
+                               "SOURCE.TXT",
+                               "shared/page2.txt: access refused (Error 75 at pgm-ctr: 20)"}),
+    readable_names{});
+
+struct held_case {
+  const char* what;
+  std::vector<std::string_view> options;
+  const char* held;  // the directory another run holds, as it opened it
+  int how;           // its lock: LOCK_EX as a run takes it, LOCK_SH as a reader may
+  const char* told;
+};
+
+// A directory another run holds is refused before any page is emptied, created or written;
+// once that run has ended, the same split goes through.
+TEST_F(scripted_run_test, a_directory_another_run_holds_is_refused_before_any_page) {
+  write_bytes("SOURCE.TXT", "1\r\n2\r\n3\r\n");
+  fs::create_directory("out");
+  const held_case cases[] = {
+      {"the working directory", {}, ".", LOCK_EX, ".: held by another sheafwork run (Error 70 at pgm-ctr: 15)"},
+      {"the directory of -d",
+       {"-d", "out"},
+       "out",
+       LOCK_EX,
+       "out: held by another sheafwork run (Error 70 at pgm-ctr: 15)"},
+      {"a reader's", {"-d", "out/"}, "out", LOCK_SH, "out/: held by another sheafwork run (Error 70 at pgm-ctr: 15)"},
+  };
+  for (const held_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string_view> options = c.options;
+    options.insert(options.begin(), {"-q", "-l", "2"});
+    const std::string stale = std::string(c.held) + "/PAGE1.TXT";
+    write_bytes(stale, "stale\r\n");
+    outcome run;
+    {
+      const directory_lock other(c.held, c.how);
+      ASSERT_TRUE(other.taken());
+      fresh_program();
+      run = captured([&] { return scripted_run::run(split_of("SOURCE.TXT", options)); });
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, told::message(c.told));
+    EXPECT_EQ(file_bytes(stale), "stale\r\n");
+    EXPECT_FALSE(fs::exists(std::string(c.held) + "/PAGE2.TXT"));
+
+    fresh_program();
+    run = captured([&] { return scripted_run::run(split_of("SOURCE.TXT", options)); });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(file_bytes(stale), "1\r\n2\r\n     (con't on page 2)\r\n");
+    fs::remove(stale);
+    fs::remove(std::string(c.held) + "/PAGE2.TXT");
+  }
+}
 
 // The name from the command line is the file system's own: an entry spelt exactly so wins,
 // and only where none is does the look-up ignore case, as for a typed name.

@@ -1,6 +1,7 @@
 #include "dialogue/flow.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <clocale>
@@ -13,6 +14,7 @@
 #include "runtime/common/exit_status.hpp"
 #include "runtime/console/console.hpp"
 #include "support/case_names.hpp"
+#include "support/directory_lock.hpp"
 #include "support/program_test.hpp"
 #include "support/readable_names.hpp"
 #include "support/screen_text.hpp"
@@ -264,6 +266,17 @@ TEST_F(flow_test, source_that_is_also_a_page_file_is_never_emptied) {
   EXPECT_EQ(trimmed_row(console::now.shown, 13), "Error 70 at pgm-ctr: 20");
   EXPECT_EQ(file_bytes("PAGE2.TXT"), "one\r\ntwo\r\nthree\r\n");
   EXPECT_EQ(file_bytes("PAGE1.TXT"), "one\r\ntwo\r\n     (con't on page 2)\r\n");
+}
+
+// A directory another run holds stops the dialogue with the report before any page is
+// emptied, created or written.
+TEST_F(flow_test, a_directory_another_run_holds_stops_the_dialogue_before_any_page) {
+  write_bytes("PAGE1.TXT", "stale\r\n");
+  const directory_lock other(".", LOCK_EX);
+  ASSERT_TRUE(other.taken());
+  EXPECT_EQ(run_with(" notes.txt\rn\r\r"), exit_status::failed);
+  EXPECT_EQ(trimmed_row(console::now.shown, 13), "Error 70 at pgm-ctr: 15");
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), "stale\r\n");
 }
 
 }  // namespace

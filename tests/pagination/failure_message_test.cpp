@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "dialogue/program_values.hpp"
@@ -21,7 +22,7 @@ struct message_case {
   const char* source_name;
   int page_number;
   int lines_read;
-  const char* write_directory;
+  std::optional<std::string> write_directory;  // none: the working directory
   const char* told;
 };
 
@@ -160,7 +161,28 @@ INSTANTIATE_TEST_SUITE_P(
                                  1,
                                  0,
                                  "nodir",
-                                 "nodir: No such file or directory (Error 76 at pgm-ctr: 13)"}),
+                                 "nodir: No such file or directory (Error 76 at pgm-ctr: 13)"},
+                    message_case{"another run holding the directory of -d",
+                                 {70, at(position::lock_page_directory), EWOULDBLOCK},
+                                 "notes.txt",
+                                 1,
+                                 0,
+                                 "out/",
+                                 "out/: held by another sheafwork run (Error 70 at pgm-ctr: 15)"},
+                    message_case{"another run holding the working directory",
+                                 {70, at(position::lock_page_directory), EWOULDBLOCK},
+                                 "notes.txt",
+                                 1,
+                                 0,
+                                 std::nullopt,
+                                 ".: held by another sheafwork run (Error 70 at pgm-ctr: 15)"},
+                    message_case{"the working directory not opened",
+                                 {67, at(position::hold_page_directory), EMFILE},
+                                 "notes.txt",
+                                 1,
+                                 0,
+                                 std::nullopt,
+                                 ".: Too many open files (Error 67 at pgm-ctr: 14)"}),
     readable_names{});
 
 }  // namespace

@@ -51,7 +51,9 @@ inline constexpr meaning meanings[] = {
     {bad_name, "a bad file name: empty, or holding `*` or `?`; for a file to be written, also code 0", "bad file name"},
     {too_many_files, "too many files open", "too many files open"},
     {no_such_device, "no such device", "no such device"},
-    {in_use, "the file is in use or the disk is write-protected; also a page file that is the source itself",
+    {in_use,
+     "the file is in use or the disk is write-protected; also a page file that is the source itself, and a page "
+     "directory another run holds",
      "in use, write-protected, or the source itself"},
     {not_ready, "the drive is not ready: a device with nothing in it", "drive not ready"},
     {io_error, "an I/O error while reading or writing", "input/output error"},

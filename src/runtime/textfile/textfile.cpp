@@ -205,12 +205,14 @@ void close_all_files(errors::position at) {
   file_table::close_all(at);
   // Only once its pages are closed may another run write in the directory.
   page_directory::release();
+  page_files::last_name = {};
 }
 
 void close_all_quietly() {
   name_lookup::forget_directory();
   file_table::close_all_quietly();
   page_directory::release();
+  page_files::last_name = {};
 }
 
 void open_standard_input(int file_number, errors::position at) {

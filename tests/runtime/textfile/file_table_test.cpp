@@ -1,5 +1,6 @@
 #include "runtime/textfile/file_table.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,6 +77,38 @@ TEST_F(file_table_test, closing_frees_numbers) {
     EXPECT_EQ(failure_of([n] { textfile::at_end_of_file(n, at); }), 52);
   }
   EXPECT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
+}
+
+struct seen_case {
+  const char* what;
+  void (*seen_as)(struct stat&);  // how the page differs from the source as stat shows it
+  bool is_the_source;
+};
+
+// The same file through a second mount (a FUSE bind, two NFS mounts of one export) shows
+// another device number but its own inode number, size and time: a page seen so is the source.
+TEST_F(file_table_test, a_page_with_the_sources_inode_size_and_time_on_another_device_is_the_source) {
+  put("SOURCE.TXT", "text\r\n");
+  ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
+  struct stat source_seen {};
+  ASSERT_EQ(stat("SOURCE.TXT", &source_seen), 0);
+  const seen_case cases[] = {
+      {"the same device and inode", [](struct stat&) {}, true},
+      {"the same device and inode, another size", [](struct stat& s) { ++s.st_size; }, true},
+      {"another device, all else the same", [](struct stat& s) { ++s.st_dev; }, true},
+      {"another device and inode", [](struct stat& s) { ++s.st_dev, ++s.st_ino; }, false},
+      {"another device and size", [](struct stat& s) { ++s.st_dev, ++s.st_size; }, false},
+      {"another device and second", [](struct stat& s) { ++s.st_dev, ++s.st_mtim.tv_sec; }, false},
+      {"another device and nanosecond",
+       [](struct stat& s) { ++s.st_dev, s.st_mtim.tv_nsec = (s.st_mtim.tv_nsec + 1) % 1000000000; }, false},
+      {"another device, and no plain file", [](struct stat& s) { ++s.st_dev, s.st_mode = S_IFIFO | 0644; }, false},
+  };
+  for (const seen_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct stat page_seen = source_seen;
+    c.seen_as(page_seen);
+    EXPECT_EQ(file_table::being_read(page_seen), c.is_the_source);
+  }
 }
 
 }  // namespace
