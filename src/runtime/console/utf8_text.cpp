@@ -1,60 +1,38 @@
 #include "runtime/console/utf8_text.hpp"
 
-#include <langinfo.h>
-#include <locale.h>
-
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
+
+#include "runtime/console/utf8_scan.hpp"
+#include "runtime/console/utf8_widths.hpp"
 
 namespace utf8_text {
 namespace {
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// The widths are the C library's, which knows them only in a UTF-8 locale. One is loaded for
-// them alone, whatever the user's locale is; the user's own stays in force for everything else.
-locale_t utf8_locale() {
-  static const locale_t loaded = [] {
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-      const locale_t l = newlocale(LC_CTYPE_MASK, name, locale_t{});
-      if (l == locale_t{}) continue;
-      if (std::strcmp(nl_langinfo_l(CODESET, l), "UTF-8") == 0) return l;
-      freelocale(l);
-    }
-    return locale_t{};
-  }();
-  return loaded;
-}
-
-// Makes the UTF-8 locale this thread's for as long as it lives.
-struct in_utf8_locale {
-  locale_t was = locale_t{};
-  in_utf8_locale() {
-    if (const locale_t l = utf8_locale(); l != locale_t{}) was = uselocale(l);
+// The excess (bytes over columns) of the characters that start in the stretch at `bytes`,
+// `kinds` being its bytes' kinds and `next_continuation` the continuation bytes of the stretch
+// after it. A sequence counts when its lead has as many continuation bytes after it as it
+// needs; the table holds 0 for the forms that are still not valid.
+unsigned excess_in(const char* bytes, const utf8_scan::byte_kinds& kinds, std::uint64_t next_continuation,
+                   const utf8_widths::sequence_table& table) {
+  // Bit k of after[n] is whether byte k + n is a continuation byte.
+  const std::uint64_t after_1 = kinds.continuation >> 1 | next_continuation << 63;
+  const std::uint64_t after_2 = kinds.continuation >> 2 | next_continuation << 62;
+  const std::uint64_t after_3 = kinds.continuation >> 3 | next_continuation << 61;
+  std::uint64_t two_or_three = ((kinds.lead & ~kinds.lead3) | (kinds.lead3 & ~kinds.lead4 & after_2)) & after_1;
+  std::uint64_t four = kinds.lead4 & after_1 & after_2 & after_3;
+  const auto* u = reinterpret_cast<const unsigned char*>(bytes);
+  unsigned excess = 0;
+  for (; two_or_three != 0; two_or_three &= two_or_three - 1) {
+    const unsigned char* c = u + std::countr_zero(two_or_three);
+    excess += table.excess[std::size_t{table.by_first_two[c[0] | c[1] << 8]} + c[2]];
   }
-  ~in_utf8_locale() {
-    if (was != locale_t{}) uselocale(was);
-  }
-  in_utf8_locale(const in_utf8_locale&) = delete;
-  in_utf8_locale& operator=(const in_utf8_locale&) = delete;
-};
-
-int width_here(char32_t c) {
-  const int w = ::wcwidth(static_cast<wchar_t>(c));
-  return w < 0 ? 1 : w;
-}
-
-// Bytes before the first one outside ASCII, eight at a time while there are eight.
-std::size_t ascii_prefix(std::string_view text) {
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if ((word & 0x8080808080808080u) != 0) break;
-  }
-  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
-  return at;
+  for (; four != 0; four &= four - 1) excess += utf8_widths::four_byte_excess(u + std::countr_zero(four));
+  return excess;
 }
 
 }  // namespace
@@ -90,30 +68,32 @@ character decode(std::string_view text, std::size_t at) {
   return {code, length, true};
 }
 
-int columns_of(char32_t c) {
-  if (c < 0x80) return 1;
-  if (utf8_locale() == locale_t{}) return 1;
-  const in_utf8_locale here;
-  return width_here(c);
-}
+int columns_of(char32_t c) { return utf8_widths::of(c); }
 
+// A line's columns are its bytes less the excess of its valid sequences: every other byte,
+// ASCII or outside any valid sequence, takes one column. The bytes are taken a stretch at a
+// time; a sequence may run into the next stretch, and its bytes are read where they stand. The
+// last stretches are copied into zeros, which no sequence takes for its own, so that nothing is
+// read past the line: a stretch of the line itself has at least 3 of its bytes after it.
 int columns(std::string_view line) {
-  std::size_t at = ascii_prefix(line);
-  if (at == line.size()) return static_cast<int>(at);
-  const bool known = utf8_locale() != locale_t{};
-  const in_utf8_locale here;
-  int width = static_cast<int>(at);
-  while (at < line.size()) {
-    if (static_cast<unsigned char>(line[at]) < 0x80) {
-      ++width;
-      ++at;
-      continue;
-    }
-    const character c = decode(line, at);
-    width += c.valid && known ? width_here(c.code) : 1;
-    at += c.bytes;
+  const utf8_widths::sequence_table table = utf8_widths::sequences();
+  using utf8_scan::stretch;
+  const std::size_t in_place = line.size() > stretch + 2 ? (line.size() - 3) / stretch * stretch : 0;
+  std::array<char, 2 * stretch + 8> tail{};
+  std::memcpy(tail.data(), line.data() + in_place, line.size() - in_place);
+  const std::size_t stretches = in_place / stretch + (line.size() - in_place > stretch ? 2 : 1);
+  const auto stretch_at = [&](std::size_t k) {
+    return k < in_place / stretch ? line.data() + k * stretch : tail.data() + (k - in_place / stretch) * stretch;
+  };
+  std::size_t excess = 0;
+  utf8_scan::byte_kinds here = utf8_scan::kinds_of(stretch_at(0));
+  for (std::size_t k = 0; k < stretches; ++k) {
+    const utf8_scan::byte_kinds next =
+        k + 1 < stretches ? utf8_scan::kinds_of(stretch_at(k + 1)) : utf8_scan::byte_kinds{};
+    excess += excess_in(stretch_at(k), here, next.continuation, table);
+    here = next;
   }
-  return width;
+  return static_cast<int>(line.size() - excess);
 }
 
 }  // namespace utf8_text

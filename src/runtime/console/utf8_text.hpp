@@ -20,12 +20,11 @@ struct character {
 // surrogates and values past U+10FFFF are not valid sequences.
 character decode(std::string_view text, std::size_t at);
 
-// The columns a terminal gives the character, as wcwidth says in a UTF-8 locale: 0 for a
-// combining mark, 2 for a wide character, else 1. A control code, which wcwidth refuses,
-// counts 1. Without a UTF-8 locale on the host every character counts 1.
+// The columns a terminal gives the character, as utf8_widths::of says.
 int columns_of(char32_t c);
 
-// The line's width in those columns; a byte that is not part of a valid sequence counts 1.
+// The line's width in those columns; a byte that is not part of a valid sequence counts 1. A
+// line of no columns may still hold bytes: a byte-order mark, U+200B, combining marks alone.
 int columns(std::string_view line);
 
 }  // namespace utf8_text

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "runtime/console/console.hpp"
 #include "runtime/console/terminal.hpp"
+#include "support/case_names.hpp"
 #include "support/readable_names.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_terminal.hpp"
@@ -90,6 +92,34 @@ TEST(utf8_text, decodes_a_valid_sequence_whole_and_an_invalid_byte_alone) {
   EXPECT_EQ(cut.code, 0xE6u);
   EXPECT_EQ(cut.bytes, 1u);
   EXPECT_FALSE(cut.valid);
+}
+
+// A character at a time, as the echo takes the line: the count is the sum of those.
+int columns_one_by_one(const std::string& line) {
+  int width = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    const utf8_text::character c = utf8_text::decode(line, at);
+    width += c.valid ? utf8_text::columns_of(c.code) : 1;
+    at += c.bytes;
+  }
+  return width;
+}
+
+// Lines of random length from bytes that make and break sequences of every length: leads
+// whose sequences are cut short, continuation bytes on their own, overlong forms, surrogates,
+// and all of them across the ends of the stretches the count takes at a time.
+TEST(utf8_text, columns_are_those_of_the_characters_one_by_one) {
+  static constexpr unsigned char bytes[] = {'a',  ' ',  0x00, 0x1A, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0,
+                                            0xC1, 0xC3, 0xCC, 0xDF, 0xE0, 0xE3, 0xE4, 0xED, 0xEF, 0xF0, 0xF4,
+                                            0xF5, 0xF8, 0xFF, 0x81, 0x82, 0xA9, 0xB8, 0x9A, 0x99};
+  std::mt19937 random(23);
+  std::string line;
+  for (int n = 0; n < 20000; ++n) {
+    line.clear();
+    for (std::size_t length = random() % 300; line.size() < length;)
+      line += static_cast<char>(bytes[random() % std::size(bytes)]);
+    ASSERT_EQ(utf8_text::columns(line), columns_one_by_one(line)) << case_names::spelled(line);
+  }
 }
 
 class utf8_echo : public counted_line {};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The columns a terminal gives each character, as the C library's wcwidth says in a UTF-8
+// locale, whatever the user's own locale is. They are asked for once, when the table is built,
+// so that counting a line's width asks the library nothing.
+namespace utf8_widths {
+
+// The locales the widths may come from, tried in this order; "" is the one the environment
+// names. C.UTF-8 is the same on every machine that has it.
+inline std::vector<std::string> locales = {"C.UTF-8", "C.utf8", "en_US.UTF-8", ""};
+
+// Loads the first of `locales` that loads and is UTF-8 and builds the table from it. Returns
+// false when none is: the table then gives every character one column.
+bool build();
+
+// Whether build has run.
+bool built();
+
+// The columns of character c, which is no surrogate: 0 for a combining mark and the other
+// characters wcwidth gives none, 2 for a wide character, else 1. A control code, ASCII or not,
+// and every other character wcwidth refuses, count 1: each shows as one glyph.
+int of(char32_t c);
+
+// For a valid sequence of 2 or 3 bytes, how many more bytes than columns it takes, found by its
+// first two bytes and then its third: excess[by_first_two[b0 | b1 << 8] + b2]. For a 2-byte
+// sequence b2 may be any byte, and the answer is the same for all of them. Every first two bytes
+// of a 3-byte sequence that is not valid (an overlong form, a surrogate) give 0, which is what
+// its bytes take counted one column each.
+struct sequence_table {
+  const std::uint16_t* by_first_two = nullptr;
+  const std::uint8_t* excess = nullptr;
+};
+sequence_table sequences();
+
+// The same for the 4 bytes at `bytes`, a lead 0xF0-0xFF and three continuation bytes: 0 when
+// they are no valid sequence.
+unsigned four_byte_excess(const unsigned char* bytes);
+
+}  // namespace utf8_widths
