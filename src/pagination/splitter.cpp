@@ -72,7 +72,9 @@ void split_source() {
     textfile::read_text_line(program_values::source_file, p.current_line, position::read_source_line);
     p.lines_read = errors::checked_sum(p.lines_read, 1, position::count_source_line);
     p.line_length = length_of(p.current_line);
-    if (p.line_length == 0) p.current_line = p.blank_substitute;
+    // A line of no bytes, not one of no columns: a UTF-8 line of a byte-order mark alone is
+    // copied as it is.
+    if (p.current_line.empty()) p.current_line = p.blank_substitute;
     textfile::write_text_line(program_values::page_file, p.current_line, position::write_source_line);
     if (p.view_output == 1) run_kind::echo_source_line(p.current_line, position::echo_source_line);
     if (p.max_line_chars < p.line_length)

@@ -76,6 +76,34 @@ TEST_P(at_block_edge, counts_the_line_once_and_copies_it_unchanged) {
 
 INSTANTIATE_TEST_SUITE_P(utf8, at_block_edge, testing::ValuesIn(block_edges), readable_names{});
 
+// A line that takes no columns still holds bytes, and is copied as it is, after an empty line
+// that becomes the three blanks; its length is still 0 columns.
+struct zero_column_case {
+  const char* name;
+  std::string line;
+};
+
+void PrintTo(const zero_column_case& c, std::ostream* os) { *os << c.name; }
+
+const zero_column_case zero_column_lines[] = {
+    {"byte_order_mark", "\xEF\xBB\xBF"},
+    {"zero_width_space", "\xE2\x80\x8B"},
+    {"combining_marks_alone", "\xCC\x81\xCC\x88"},
+    {"byte_order_mark_and_zero_width_space", "\xEF\xBB\xBF\xE2\x80\x8B"},
+};
+
+class zero_columns : public utf8_split_test, public testing::WithParamInterface<zero_column_case> {};
+
+TEST_P(zero_columns, line_is_copied_as_it_is) {
+  const std::string& line = GetParam().line;
+  split("\r\n" + line + "\r\n");
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), "   \r\n" + line + "\r\n");
+  EXPECT_EQ(program_values::program.line_length, 0);
+  EXPECT_TRUE(notices().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(utf8, zero_columns, testing::ValuesIn(zero_column_lines), readable_names{});
+
 // 23 ASCII characters and a wide one are 25 columns in 26 bytes.
 TEST_F(utf8_split_test, width_limit_falls_exactly_after_a_wide_character) {
   program_values::program.max_line_chars = 25;
