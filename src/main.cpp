@@ -17,6 +17,7 @@
 #include "runtime/console/crash.hpp"
 #include "runtime/console/terminal.hpp"
 #include "runtime/console/utf8_text.hpp"
+#include "runtime/console/utf8_widths.hpp"
 #include "runtime/textfile/textfile.hpp"
 #include "version.hpp"
 
@@ -44,8 +45,18 @@ int main(int argc, char** argv) {
     case command_line::action::usage_error:
       output::write_all(STDERR_FILENO, message::line(given.reason) + "Try 'sheafwork --help' for more information.\n");
       return exit_status::usage;
-    case command_line::action::scripted_run: interrupt::install(); return scripted_run::run(given);
+    case command_line::action::scripted_run:
     case command_line::action::dialogue: break;
+  }
+  // Without the widths of a UTF-8 locale every character would count one column: the run
+  // stops before it starts, the dialogue before its title.
+  if (given.utf8 && !utf8_widths::build()) {
+    std::fprintf(stderr, "sheafwork: --utf8: no UTF-8 locale can be loaded\n");
+    return exit_status::failed;
+  }
+  if (given.what == command_line::action::scripted_run) {
+    interrupt::install();
+    return scripted_run::run(given);
   }
   return run_dialogue(given);
 }
