@@ -68,22 +68,22 @@ character decode(std::string_view text, std::size_t at) {
   return {code, length, true};
 }
 
-int columns_of(char32_t c) { return utf8_widths::of(c); }
+namespace {
 
-// A line's columns are its bytes less the excess of its valid sequences: every other byte,
+// A text's columns are its bytes less the excess of its valid sequences: every other byte,
 // ASCII or outside any valid sequence, takes one column. The bytes are taken a stretch at a
 // time; a sequence may run into the next stretch, and its bytes are read where they stand. The
 // last stretches are copied into zeros, which no sequence takes for its own, so that nothing is
-// read past the line: a stretch of the line itself has at least 3 of its bytes after it.
-int columns(std::string_view line) {
+// read past the text: a stretch of the text itself has at least 3 of its bytes after it.
+std::size_t excess_of(std::string_view text) {
   const utf8_widths::sequence_table table = utf8_widths::sequences();
   using utf8_scan::stretch;
-  const std::size_t in_place = line.size() > stretch + 2 ? (line.size() - 3) / stretch * stretch : 0;
+  const std::size_t in_place = text.size() > stretch + 2 ? (text.size() - 3) / stretch * stretch : 0;
   std::array<char, 2 * stretch + 8> tail{};
-  std::memcpy(tail.data(), line.data() + in_place, line.size() - in_place);
-  const std::size_t stretches = in_place / stretch + (line.size() - in_place > stretch ? 2 : 1);
+  std::memcpy(tail.data(), text.data() + in_place, text.size() - in_place);
+  const std::size_t stretches = in_place / stretch + (text.size() - in_place > stretch ? 2 : 1);
   const auto stretch_at = [&](std::size_t k) {
-    return k < in_place / stretch ? line.data() + k * stretch : tail.data() + (k - in_place / stretch) * stretch;
+    return k < in_place / stretch ? text.data() + k * stretch : tail.data() + (k - in_place / stretch) * stretch;
   };
   std::size_t excess = 0;
   utf8_scan::byte_kinds here = utf8_scan::kinds_of(stretch_at(0));
@@ -93,7 +93,29 @@ int columns(std::string_view line) {
     excess += excess_in(stretch_at(k), here, next.continuation, table);
     here = next;
   }
-  return static_cast<int>(line.size() - excess);
+  return excess;
+}
+
+// The bytes before the first eight that are not all ASCII.
+std::size_t ascii_start(std::string_view line) {
+  std::size_t at = 0;
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, line.data() + at, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  return at;
+}
+
+}  // namespace
+
+int columns_of(char32_t c) { return utf8_widths::of(c); }
+
+// Most lines of most text are ASCII, or start with it: that much is its bytes.
+int columns(std::string_view line) {
+  const std::size_t ascii = ascii_start(line);
+  if (ascii == line.size()) return static_cast<int>(ascii);
+  return static_cast<int>(line.size() - excess_of(line.substr(ascii)));
 }
 
 }  // namespace utf8_text

@@ -107,7 +107,8 @@ int columns_one_by_one(const std::string& line) {
 
 // Lines of random length from bytes that make and break sequences of every length: leads
 // whose sequences are cut short, continuation bytes on their own, overlong forms, surrogates,
-// and all of them across the ends of the stretches the count takes at a time.
+// and all of them across the ends of the stretches the count takes at a time; runs of ASCII
+// among them, which the count takes eight bytes at a time where a line starts with them.
 TEST(utf8_text, columns_are_those_of_the_characters_one_by_one) {
   static constexpr unsigned char bytes[] = {'a',  ' ',  0x00, 0x1A, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0,
                                             0xC1, 0xC3, 0xCC, 0xDF, 0xE0, 0xE3, 0xE4, 0xED, 0xEF, 0xF0, 0xF4,
@@ -116,8 +117,12 @@ TEST(utf8_text, columns_are_those_of_the_characters_one_by_one) {
   std::string line;
   for (int n = 0; n < 20000; ++n) {
     line.clear();
-    for (std::size_t length = random() % 300; line.size() < length;)
-      line += static_cast<char>(bytes[random() % std::size(bytes)]);
+    for (std::size_t length = random() % 300; line.size() < length;) {
+      if (random() % 8 == 0)
+        line.append(random() % 20, 'a');
+      else
+        line += static_cast<char>(bytes[random() % std::size(bytes)]);
+    }
     ASSERT_EQ(utf8_text::columns(line), columns_one_by_one(line)) << case_names::spelled(line);
   }
 }

@@ -50,8 +50,9 @@ std::vector<int> widths_in_c_utf8() {
   return widths;
 }
 
-// Each character alone, and twice after ASCII so that the first copy runs over the end of the
-// first 64 bytes: the line's first 64 bytes are counted where they stand, the rest in a copy.
+// Each character alone, and twice after é and ASCII so that the first copy runs over the end of
+// the first 64 bytes: the line's first 64 bytes are counted where they stand, the rest in a
+// copy. (A line's ASCII start is counted before, eight bytes at a time: é makes it empty.)
 TEST(utf8_widths, every_character_has_the_columns_wcwidth_gives_it) {
   const std::vector<int> wanted = widths_in_c_utf8();
   if (wanted.empty()) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
@@ -65,8 +66,8 @@ TEST(utf8_widths, every_character_has_the_columns_wcwidth_gives_it) {
     const std::string bytes = utf8_of(c);
     if (const int alone = utf8_text::columns(bytes); alone != wanted[c])
       wrong.push_back("alone " + std::to_string(c) + ": " + std::to_string(alone));
-    line.assign(65 - bytes.size(), 'a').append(bytes).append(bytes);
-    const int twice = utf8_text::columns(line) - static_cast<int>(65 - bytes.size());
+    line.assign("\u00E9").append(63 - bytes.size(), 'a').append(bytes).append(bytes);
+    const int twice = utf8_text::columns(line) - static_cast<int>(64 - bytes.size());
     if (twice != 2 * wanted[c]) wrong.push_back("twice " + std::to_string(c) + ": " + std::to_string(twice));
   }
   EXPECT_TRUE(wrong.empty()) << testing::PrintToString(wrong) << " (U+ in decimal; wcwidth says otherwise)";
