@@ -8,10 +8,16 @@
 
 namespace bench_files {
 
+// ASCII words; Japanese prose (kana and kanji, 3 bytes each, with a few ASCII digits); or
+// Latin words, some with accents of 2 bytes, and Japanese words mixed at random, about as many
+// bytes of each.
+enum class text { ascii, japanese, latin_and_japanese };
+
 struct source_file {
   std::string name;  // in capitals: the program folds typed names to capitals
   int lines = 0;
-  std::size_t line_chars = 0;
+  std::size_t line_chars = 0;  // bytes; the UTF-8 text ends each line with blanks to make them up
+  text kind = text::ascii;
 };
 
 // Printable text that changes from line to line and never holds the screen mark "pages.".

@@ -9,8 +9,9 @@
 // same load on a shared machine, and reports the median of the pairs' ratios. The least-work
 // program is timed over its whole run, its exec and exit included; the empty-source case shows
 // what that adds. A second yardstick adds the least that the look-up of a page file of another
-// spelling needs: the directory read through once, before the first page, as the program does. The
-// default split with --utf8, which counts widths in columns, is paired with the same without.
+// spelling needs: the directory read through once, before the first page, as the program does. A
+// split with --utf8, which counts widths in columns, is paired with the same without it: on the
+// default split (ASCII), on 90 MB of Latin and Japanese words mixed, and on 1 GB of Japanese.
 //
 // SPLIT_BENCHMARK_WRAPPER, when set, is put in front of the program's command line, split at
 // blanks: for example "strace -f -c -o /tmp/split.strace" counts the program's system calls
@@ -53,6 +54,7 @@ constexpr std::uintmax_t least_free_for_large = std::uintmax_t{5} << 30;
 
 int runs_per_case = 20;      // a shared machine sways single splits by a third either way
 int one_per_page_pairs = 5;  // each pair writes and removes 65534 page files
+int large_pairs = 5;         // each pair splits 2 GB
 
 struct case_figures {
   bool measured = false;
@@ -96,7 +98,9 @@ struct figures {
   pair_figures crowded_look_up;
   pair_figures look_up_alone;  // the least work with the look-up against the least work, crowded
   pair_figures scripted;
-  pair_figures utf8;
+  pair_figures utf8;            // on the default split, ASCII
+  pair_figures utf8_mixed;      // on Latin and Japanese words mixed
+  pair_figures utf8_japanese;   // on Japanese, 1 GB
   double least_work_start = 0;  // the median whole run of the least-work program on an empty source
   double program_start = 0;     // the median whole run of sheafwork --version
 };
@@ -234,16 +238,19 @@ struct split_case {
   fs::path directory;
   source_file source;
   int lines_per_page = default_lines_per_page;
-  bool pages_exist = false;  // every split meets the page files of the one before
+  bool pages_exist = false;    // every split meets the page files of the one before
+  std::string max_chars = {};  // the answer to the dialogue's characters per line, "" for the default
 };
 
 runs::result split_by(runner way, const split_case& c) {
   switch (way) {
-    case runner::dialogue: {
+    case runner::dialogue:
+    case runner::dialogue_utf8: {
       const std::string lines = c.lines_per_page == default_lines_per_page ? "" : std::to_string(c.lines_per_page);
-      return runs::dialogue(c.directory, c.source.name, {false, lines, ""});
+      const std::vector<std::string> options =
+          way == runner::dialogue_utf8 ? std::vector<std::string>{"--utf8"} : std::vector<std::string>{};
+      return runs::dialogue(c.directory, c.source.name, {false, lines, c.max_chars}, options);
     }
-    case runner::dialogue_utf8: return runs::dialogue(c.directory, c.source.name, {false, "", ""}, {"--utf8"});
     case runner::scripted: {
       auto run = runs::scripted(c.directory, c.source.name);
       const std::string summary =
@@ -399,6 +406,36 @@ void utf8_against_dialogue(benchmark::State& state) {
   measure_pair(state, {plain_dir, seventy_two_char_source()}, runner::dialogue_utf8, runner::dialogue, measured.utf8);
 }
 
+// Lines of 3000 bytes: a maximum of 32767 keeps the long-line notices away, with or without --utf8.
+void utf8_mixed_against_dialogue(benchmark::State& state) {
+  const auto& source = made_once(plain_dir, {"MIXED.TXT", 30000, 3000, bench_files::text::latin_and_japanese});
+  measure_pair(state, {plain_dir, source, default_lines_per_page, false, "32767"}, runner::dialogue_utf8,
+               runner::dialogue, measured.utf8_mixed);
+}
+
+void utf8_japanese_against_dialogue(benchmark::State& state) {
+  const source_file source{"JAPANESE.TXT", 32000, 32000, bench_files::text::japanese};
+  const auto free_bytes = fs::space(work_dir).available;
+  if (free_bytes < least_free_for_large) {
+    measured.utf8_japanese.skipped = "skipped: " + std::to_string(free_bytes >> 20) + " MB free in " +
+                                     work_dir.string() + ", it needs " + std::to_string(least_free_for_large >> 20) +
+                                     " MB";
+    state.SkipWithError(measured.utf8_japanese.skipped.c_str());
+    return;
+  }
+  std::fprintf(stderr, "writing a source of %d lines of %zu bytes in %s\n", source.lines, source.line_chars,
+               work_dir.c_str());
+  try {
+    bench_files::write_source(plain_dir, source);
+    measure_pair(state, {plain_dir, source, default_lines_per_page, false, "32767"}, runner::dialogue_utf8,
+                 runner::dialogue, measured.utf8_japanese);
+  } catch (const std::exception& failed) {
+    state.SkipWithError(failed.what());
+  }
+  std::error_code ignored;
+  fs::remove(plain_dir / source.name, ignored);
+}
+
 // The median time of `run`, a start and exit with next to no work between them.
 template <typename run_once>
 double median_start(benchmark::State& state, run_once run) {
@@ -509,14 +546,13 @@ void print_scripted() {
 }
 
 void print_utf8() {
-  const pair_figures& f = measured.utf8;
-  std::printf("\nThe default split with --utf8 (its widths counted in columns) against the same without it\n");
-  std::printf("(both the dialogue with viewing off, --utf8 first, back to back):\n");
-  if (f.measured)
-    std::printf("  --utf8 %.3f s, without %.3f s: %.2f times (%.2f to %.2f over %d pairs; at most 1.10 wanted: %s)\n",
-                f.first_median, f.second_median, f.ratio, f.lowest, f.highest, f.pairs, holds(f.ratio <= 1.10));
-  else
-    std::printf("  not measured\n");
+  std::printf("\nA split with --utf8 (its widths counted in columns) against the same without it (both the\n");
+  std::printf("dialogue with viewing off, --utf8 first, back to back):\n");
+  std::printf("  %-46s %9s %11s %6s %13s %9s\n", "work", "--utf8", "without", "ratio", "(range)", "peak RSS");
+  print_pair("32767 lines of 72 ASCII characters", measured.utf8, 1.10);
+  print_pair("30000 lines of 3000 bytes, Latin and Japanese", measured.utf8_mixed, 1.10);
+  print_pair("32000 lines of 32000 bytes of Japanese (1 GB)", measured.utf8_japanese, 1.10);
+  if (!measured.utf8_japanese.skipped.empty()) std::printf("  (1 GB %s)\n", measured.utf8_japanese.skipped.c_str());
 }
 
 void print_peaks() {
@@ -583,6 +619,8 @@ void register_cases() {
   timed("scripted/start_and_exit", program_start_and_exit, runs_per_case);
   timed("scripted/against_dialogue", scripted_against_dialogue, runs_per_case);
   timed("utf8/against_dialogue", utf8_against_dialogue, runs_per_case);
+  timed("utf8/latin_and_japanese_90MB", utf8_mixed_against_dialogue, runs_per_case);
+  timed("utf8/japanese_1GB", utf8_japanese_against_dialogue, large_pairs);
   timed("peak_rss/10_lines", peak_rss_ten_lines, 1);
   timed("peak_rss/10KB_source", peak_rss_small_source, 1);
   timed("peak_rss/1GB_source", peak_rss_large_source, 1);
@@ -605,7 +643,7 @@ int main(int argc, char** argv) {
   runs::scratch = work_dir / "scratch";
   fs::create_directories(plain_dir);
   fs::create_directories(runs::scratch);
-  if (const int pairs = pairs_from_environment(); pairs > 0) runs_per_case = one_per_page_pairs = pairs;
+  if (const int pairs = pairs_from_environment(); pairs > 0) runs_per_case = one_per_page_pairs = large_pairs = pairs;
   runs::scripted_supported(scripted_missing);
 
   register_cases();
