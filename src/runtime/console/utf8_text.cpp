@@ -19,7 +19,7 @@ bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 // needs; the table holds 0 for the forms that are still not valid.
 unsigned excess_in(const char* bytes, const utf8_scan::byte_kinds& kinds, std::uint64_t next_continuation,
                    const utf8_widths::sequence_table& table) {
-  // Bit k of after[n] is whether byte k + n is a continuation byte.
+  // Bit k of after_n is whether byte k + n is a continuation byte.
   const std::uint64_t after_1 = kinds.continuation >> 1 | next_continuation << 63;
   const std::uint64_t after_2 = kinds.continuation >> 2 | next_continuation << 62;
   const std::uint64_t after_3 = kinds.continuation >> 3 | next_continuation << 61;
@@ -71,10 +71,12 @@ character decode(std::string_view text, std::size_t at) {
 namespace {
 
 // A text's columns are its bytes less the excess of its valid sequences: every other byte,
-// ASCII or outside any valid sequence, takes one column. The bytes are taken a stretch at a
-// time; a sequence may run into the next stretch, and its bytes are read where they stand. The
-// last stretches are copied into zeros, which no sequence takes for its own, so that nothing is
-// read past the text: a stretch of the text itself has at least 3 of its bytes after it.
+// ASCII or outside any valid sequence, takes one column. That is what decoding a character at
+// a time gives, since the bytes after a sequence's lead are continuation bytes, never a lead:
+// every valid sequence is met at its lead, whatever comes before it. The bytes are taken a
+// stretch at a time; a sequence may run into the next stretch, and its bytes are read where
+// they stand. The last stretches are copied into zeros, which no sequence takes for its own, so
+// that nothing is read past the text: a stretch of the text itself has 3 of its bytes after it.
 std::size_t excess_of(std::string_view text) {
   const utf8_widths::sequence_table table = utf8_widths::sequences();
   using utf8_scan::stretch;
