@@ -21,13 +21,8 @@ std::uint64_t word_at(const char* bytes) {
 std::uint64_t gathered(std::uint64_t flags) { return (flags * 0x0002040810204081u) >> 56; }
 
 #if defined(__SSE2__)
-std::uint64_t bits_of(__m128i x) { return static_cast<std::uint16_t>(_mm_movemask_epi8(x)); }
-
-// A signed comparison with the byte before each kind's first byte; every ASCII byte passes it
-// too, and is then dropped by the top bit.
-std::uint64_t above(__m128i x, unsigned char last_below) {
-  return bits_of(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(last_below))));
-}
+// The top bit of each of the 16 bytes, in bits 0-15.
+std::uint64_t top_bits(__m128i x) { return static_cast<unsigned>(_mm_movemask_epi8(x)); }
 #endif
 
 }  // namespace
@@ -49,21 +44,24 @@ byte_kinds kinds_of_portable(const char* bytes) {
 }
 
 #if defined(__SSE2__)
+// Adding a byte to itself moves each of its bits one place up, within the byte: the top bits
+// of x, 2x, 4x and 8x are its bits 7 to 4.
 byte_kinds kinds_of(const char* bytes) {
-  byte_kinds k;
-  std::uint64_t high = 0;
+  std::uint64_t bit7 = 0, bit6 = 0, bit5 = 0, bit4 = 0;
   for (std::size_t part = 0; part < stretch / 16; ++part) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const __m128i x2 = _mm_add_epi8(x, x), x4 = _mm_add_epi8(x2, x2), x8 = _mm_add_epi8(x4, x4);
     const std::size_t shift = 16 * part;
-    high |= bits_of(x) << shift;
-    k.lead |= above(x, 0xBF) << shift;
-    k.lead3 |= above(x, 0xDF) << shift;
-    k.lead4 |= above(x, 0xEF) << shift;
+    bit7 |= top_bits(x) << shift;
+    bit6 |= top_bits(x2) << shift;
+    bit5 |= top_bits(x4) << shift;
+    bit4 |= top_bits(x8) << shift;
   }
-  k.lead &= high;
-  k.lead3 &= high;
-  k.lead4 &= high;
-  k.continuation = high & ~k.lead;
+  byte_kinds k;
+  k.lead = bit7 & bit6;
+  k.lead3 = k.lead & bit5;
+  k.lead4 = k.lead3 & bit4;
+  k.continuation = bit7 & ~bit6;
   return k;
 }
 #else
