@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/console/console.hpp"
 #include "runtime/console/terminal.hpp"
@@ -105,27 +106,72 @@ int columns_one_by_one(const std::string& line) {
   return width;
 }
 
-// Lines of random length from bytes that make and break sequences of every length: leads
-// whose sequences are cut short, continuation bytes on their own, overlong forms, surrogates,
-// and all of them across the ends of the stretches the count takes at a time; runs of ASCII
-// among them, which the count takes eight bytes at a time where a line starts with them.
-TEST(utf8_text, columns_are_those_of_the_characters_one_by_one) {
-  static constexpr unsigned char bytes[] = {'a',  ' ',  0x00, 0x1A, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0,
-                                            0xC1, 0xC3, 0xCC, 0xDF, 0xE0, 0xE3, 0xE4, 0xED, 0xEF, 0xF0, 0xF4,
-                                            0xF5, 0xF8, 0xFF, 0x81, 0x82, 0xA9, 0xB8, 0x9A, 0x99};
+// Random lines made of pieces, each line held to the count a character at a time.
+struct random_lines {
+  const char* name;
+  std::vector<std::string> pieces;
+  std::size_t common;  // the first `common` pieces are taken `rare` times in `rare` + 1
+  unsigned rare;
+  bool ascii_runs;  // now and then up to 19 ASCII letters, which may start a line
+  std::size_t longest;
+  int lines;
+};
+
+void PrintTo(const random_lines& c, std::ostream* os) { *os << c.name; }
+
+const random_lines random_line_kinds[] = {
+    // Bytes that make and break sequences of every length: leads whose sequences are cut short,
+    // continuation bytes on their own, overlong forms, surrogates, across the ends of stretches.
+    {"broken_sequences",
+     {"a",    " ",    "\x00", "\x1A", "\x80", "\x8F", "\x90", "\x9F", "\xA0", "\xBF", "\xC0",
+      "\xC1", "\xC3", "\xCC", "\xDF", "\xE0", "\xE3", "\xE4", "\xED", "\xEF", "\xF0", "\xF4",
+      "\xF5", "\xF8", "\xFF", "\x81", "\x82", "\xA9", "\xB8", "\x9A", "\x99"},
+     31,
+     1,
+     true,
+     300,
+     20000},
+    // The same in lines long enough for more than one group of 1024 bytes.
+    {"broken_sequences_in_long_lines",
+     {"a", "\x80", "\xA0", "\xC1", "\xC3", "\xCC", "\xE0", "\xE3", "\xED", "\xF0", "\xF4", "\xF8", "\x81", "\x99"},
+     14,
+     1,
+     true,
+     3000,
+     2000},
+    // CJK text, whose stretches of nothing but 3-byte characters are counted every third byte,
+    // with the characters of its blocks that are not wide, and what breaks such a stretch.
+    {"cjk_and_what_breaks_it",
+     {"日", "本", "の", "ア", "、", "\u3099", "\u303F", "\u302A", "\u3040", "\uFEFF", "é", "a", "\U0001F600",
+      "\xE3\x81", "\x81"},
+     5,
+     60,
+     false,
+     3000,
+     2000},
+};
+
+class random_line : public testing::TestWithParam<random_lines> {};
+
+TEST_P(random_line, has_the_columns_of_its_characters_one_by_one) {
+  const random_lines& kind = GetParam();
   std::mt19937 random(23);
   std::string line;
-  for (int n = 0; n < 20000; ++n) {
+  for (int n = 0; n < kind.lines; ++n) {
     line.clear();
-    for (std::size_t length = random() % 300; line.size() < length;) {
-      if (random() % 8 == 0)
+    for (std::size_t length = random() % kind.longest; line.size() < length;) {
+      if (kind.ascii_runs && random() % 8 == 0)
         line.append(random() % 20, 'a');
+      else if (random() % (kind.rare + 1) != 0)
+        line += kind.pieces[random() % kind.common];
       else
-        line += static_cast<char>(bytes[random() % std::size(bytes)]);
+        line += kind.pieces[random() % kind.pieces.size()];
     }
     ASSERT_EQ(utf8_text::columns(line), columns_one_by_one(line)) << case_names::spelled(line);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(utf8_text, random_line, testing::ValuesIn(random_line_kinds), readable_names{});
 
 class utf8_echo : public counted_line {};
 
