@@ -54,7 +54,7 @@ constexpr std::uintmax_t least_free_for_large = std::uintmax_t{5} << 30;
 
 int runs_per_case = 20;      // a shared machine sways single splits by a third either way
 int one_per_page_pairs = 5;  // each pair writes and removes 65534 page files
-int large_pairs = 5;         // each pair splits 2 GB
+int large_pairs = 9;         // each pair splits 2 GB, and a single pair sways by a fifth
 
 struct case_figures {
   bool measured = false;
