@@ -21,7 +21,7 @@ charmap=$(env -u LOCPATH LC_ALL=C.UTF-8 "$dir/locales-hidden" locale charmap 2>/
   skip "no mount namespace can be made here (neither root nor a user namespace)"
 [[ $charmap != UTF-8 ]] || skip "C.UTF-8 still loads with $locales hidden"
 
-said="sheafwork: --utf8: no UTF-8 locale can be loaded"
+said=$(told_message "--utf8: no UTF-8 locale can be loaded")
 printf 'Über\r\n日本語\r\n' >"$dir/work/SOURCE.TXT"
 cd "$dir/work"
 
