@@ -15,8 +15,9 @@ namespace {
 locale_t loaded = locale_t{};
 bool table_built = false;
 
-// Indexed by the first two bytes of a sequence; only those of a lead and a continuation byte
-// are ever written or read, so most of the array is never touched and takes no memory.
+// Indexed by the first two bytes of a sequence, the lead first, so that the characters of one
+// lead lie together; only those of a lead and a continuation byte are ever written or read,
+// so most of the array is never touched and takes no memory.
 std::array<std::uint16_t, 0x10000> by_first_two{};
 
 // Four blocks of 256 bytes of one excess each, 0 to 3, and then the 3-byte blocks that are not
@@ -63,7 +64,7 @@ std::uint8_t library_width(char32_t c) {
   return w < 0 ? 1 : static_cast<std::uint8_t>(std::min(w, 2));
 }
 
-std::size_t pair_index(unsigned b0, unsigned b1) { return b0 | b1 << 8; }
+std::size_t pair_index(unsigned b0, unsigned b1) { return b0 << 8 | b1; }
 
 void build_two_byte() {
   for (unsigned b0 = 0xC0; b0 <= 0xDF; ++b0) {

@@ -26,7 +26,7 @@ bool built();
 int of(char32_t c);
 
 // For a valid sequence of 2 or 3 bytes, how many more bytes than columns it takes, found by its
-// first two bytes and then its third: excess[by_first_two[b0 | b1 << 8] + b2]. For a 2-byte
+// first two bytes and then its third: excess[by_first_two[b0 << 8 | b1] + b2]. For a 2-byte
 // sequence b2 may be any byte, and the answer is the same for all of them. The bytes of a form
 // that is not valid (an overlong one, a surrogate) give 0: each of its bytes takes one column.
 struct sequence_table {
