@@ -98,9 +98,11 @@ std::string the_help_text() {
       "goes to standard output.\n"
       "\n";
   for (const option& o : all()) text += entry_of(o);
-  text += "\n" + those_needing_a_file() +
+  text.append("\n")
+      .append(those_needing_a_file())
+      .append(
           " need a FILE. Exit status: 0 done, 1 failed (a missing\n"
-          "FILE, an error report), 2 a bad command line, 128+N ended by signal N.\n";
+          "FILE, an error report), 2 a bad command line, 128+N ended by signal N.\n");
   return text;
 }
 
