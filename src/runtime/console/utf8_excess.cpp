@@ -1,6 +1,5 @@
 #include "runtime/console/utf8_excess.hpp"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -40,30 +39,14 @@ unsigned excess_at(const unsigned char* start, const utf8_widths::sequence_table
   return table.excess[std::size_t{table.by_first_two[start[0] << 8 | start[1]]} + start[2]];
 }
 
-// A stretch of nothing but 3-byte sequences, as CJK text is, has its starts in every third
-// byte from its first, second or third: 21 of them, and from the first a 22nd in byte 63.
-constexpr std::uint64_t every_third = 0x9249249249249249u;
-constexpr unsigned thirds = 21;
-
-unsigned every_third_excess(const unsigned char* first, const utf8_widths::sequence_table& table) {
-  unsigned excess = 0;
-  for (unsigned n = 0; n < thirds; ++n) excess += excess_at(first + 3 * n, table);
-  return excess;
-}
-
-// The excess of the sequences that start in the stretch at `bytes`.
-unsigned stretch_excess(const unsigned char* bytes, starts s, const utf8_widths::sequence_table& table) {
-  unsigned excess = 0;
+// The excess of the sequences that start in the stretch at `bytes`. Those of common characters
+// take one byte more than their columns each, and are only counted; the others are looked up.
+unsigned stretch_excess(const unsigned char* bytes, starts s, std::uint64_t common,
+                        const utf8_widths::sequence_table& table) {
+  auto excess = static_cast<unsigned>(std::popcount(s.two_or_three & common));
   for (; s.four != 0; s.four &= s.four - 1) excess += utf8_widths::four_byte_excess(bytes + std::countr_zero(s.four));
-  // With the first start held to at most 2, one comparison decides: one branch, which the
-  // processor foresees, as it almost always goes one way in CJK text and the other elsewhere.
-  const unsigned first = std::min(static_cast<unsigned>(std::countr_zero(s.two_or_three | 4)), 2u);
-  if (s.two_or_three == every_third << first) {
-    excess += every_third_excess(bytes + first, table);
-    s.two_or_three &= std::uint64_t{1} << 63;
-  }
-  for (; s.two_or_three != 0; s.two_or_three &= s.two_or_three - 1)
-    excess += excess_at(bytes + std::countr_zero(s.two_or_three), table);
+  for (std::uint64_t rest = s.two_or_three & ~common; rest != 0; rest &= rest - 1)
+    excess += excess_at(bytes + std::countr_zero(rest), table);
   return excess;
 }
 
@@ -87,7 +70,7 @@ std::size_t of(std::string_view text) {
   utf8_scan::byte_kinds here = kinds_at(0);
   for (std::size_t k = 0; k < stretches; ++k) {
     const utf8_scan::byte_kinds next = kinds_at(k + 1);
-    excess += stretch_excess(stretch_at(k), starts_in(here, next.continuation), table);
+    excess += stretch_excess(stretch_at(k), starts_in(here, next.continuation), here.common & table.common, table);
     here = next;
   }
   return excess;

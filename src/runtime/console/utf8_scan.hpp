@@ -14,9 +14,19 @@ struct byte_kinds {
   std::uint64_t lead3 = 0;         // 0xE0-0xFF: of 3 bytes or more
   std::uint64_t lead4 = 0;         // 0xF0-0xFF: of 4
   std::uint64_t continuation = 0;  // 0x80-0xBF
+  std::uint64_t common = 0;        // where a common character starts, if a valid sequence does
 };
 
-// The kinds of the `stretch` bytes at `bytes`.
+// Whether a valid sequence that starts with these bytes is a character of the scripts most text
+// is written in: U+0080-U+02FF and U+0380-U+047F (Latin, Greek, Cyrillic) of 2 bytes, whatever
+// b1 and b2 are; U+3000-U+3029, U+3041-U+3096 and U+309B-U+30FF (CJK punctuation and kana),
+// U+4000-U+9FFF (CJK ideographs) and U+B000-U+CFFF (most Hangul) of 3. The C library gives each
+// of them one column fewer than its bytes; utf8_widths checks that before the scan's count
+// relies on it.
+bool common_character(unsigned char b0, unsigned char b1, unsigned char b2);
+
+// The kinds of the `stretch` bytes at `bytes`. The two bytes after them are read too: a
+// character that starts in the stretch's last two runs into them.
 byte_kinds kinds_of(const char* bytes);
 
 // The same in plain 64-bit arithmetic, on any machine.

@@ -9,11 +9,14 @@
 #include <cwchar>
 #include <map>
 
+#include "runtime/console/utf8_scan.hpp"
+
 namespace utf8_widths {
 namespace {
 
 locale_t loaded = locale_t{};
 bool table_built = false;
+bool common_as_scanned = false;  // whether utf8_scan's common characters take what it says
 
 // Indexed by the first two bytes of a sequence, the lead first, so that the characters of one
 // lead lie together; only those of a lead and a continuation byte are ever written or read,
@@ -109,6 +112,24 @@ void build_three_byte() {
   }
 }
 
+std::uint8_t sequence_excess(unsigned b0, unsigned b1, unsigned b2) {
+  return excess[std::size_t{by_first_two[pair_index(b0, b1)]} + b2];
+}
+
+// Every valid sequence of 2 or 3 bytes. For a lead of 2 bytes common_character looks at the lead
+// alone, so any byte may stand after the sequence.
+bool common_characters_take_one_byte_more() {
+  const auto common = [](unsigned b0, unsigned b1, unsigned b2) {
+    return utf8_scan::common_character(static_cast<unsigned char>(b0), static_cast<unsigned char>(b1),
+                                       static_cast<unsigned char>(b2));
+  };
+  for (unsigned b0 = 0xC2; b0 <= 0xEF; ++b0)
+    for (unsigned b1 = 0x80; b1 <= 0xBF; ++b1)
+      for (unsigned b2 = 0x80; b2 <= (b0 < 0xE0 ? 0x80 : 0xBF); ++b2)
+        if (common(b0, b1, b2) && sequence_excess(b0, b1, b2) != 1) return false;
+  return true;
+}
+
 std::uint16_t build_plane_block(std::size_t block) {
   std::array<std::uint8_t, 256> widths{};
   {
@@ -143,6 +164,7 @@ bool build() {
   plane_block.fill(0);
   plane_blocks.clear();
   for (std::uint8_t w = 0; w <= 2; ++w) plane_blocks.emplace_back().fill(w);
+  common_as_scanned = common_characters_take_one_byte_more();
   table_built = true;
   return loaded != locale_t{};
 }
@@ -165,7 +187,7 @@ int of(char32_t c) {
 
 sequence_table sequences() {
   if (!table_built) build();
-  return {by_first_two.data(), excess.data()};
+  return {by_first_two.data(), excess.data(), common_as_scanned ? ~std::uint64_t{0} : 0};
 }
 
 unsigned four_byte_excess(const unsigned char* bytes) {

@@ -139,12 +139,15 @@ const random_lines random_line_kinds[] = {
      true,
      3000,
      2000},
-    // CJK text, whose stretches of nothing but 3-byte characters are counted every third byte,
-    // with the characters of its blocks that are not wide, and what breaks such a stretch.
-    {"cjk_and_what_breaks_it",
-     {"日", "本", "の", "ア", "、", "\u3099", "\u303F", "\u302A", "\u3040", "\uFEFF", "é", "a", "\U0001F600",
-      "\xE3\x81", "\x81"},
-     5,
+    // Text of the common scripts, whose characters are counted without a look-up, with the
+    // characters at the ends of their blocks and in them that are not common, and what breaks
+    // a sequence.
+    {"common_scripts_and_what_breaks_them",
+     {"日",     "本",     "の",     "ア",     "、",         "é",        "ж",        "ω",      "나",
+      "\u3099", "\u303F", "\u302A", "\u3040", "\u3029",     "\u3041",   "\u3096",   "\u309B", "\u02FF",
+      "\u0300", "\u037F", "\u0380", "\u047F", "\u0483",     "\uAC00",   "\uAFFF",   "\uD7A3", "\u3FFF",
+      "\u9FFF", "\uA000", "\uFEFF", "a",      "\U0001F600", "\xE3\x81", "\xEB\xB0", "\xC3",   "\x81"},
+     9,
      60,
      false,
      3000,
