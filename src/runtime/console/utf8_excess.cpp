@@ -1,5 +1,6 @@
 #include "runtime/console/utf8_excess.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -53,7 +54,9 @@ unsigned stretch_excess(const unsigned char* bytes, starts s, std::uint64_t comm
 }  // namespace
 
 // The last stretches are copied into zeros, which no sequence takes for its own, so that
-// nothing is read past the text: a stretch of the text itself has 3 of its bytes after it.
+// nothing is read past the text: a stretch of the text itself has 3 of its bytes after it. The
+// kinds are found for a group of stretches at a time, and for the one after the group, whose
+// continuation bytes end the group's last sequences.
 std::size_t of(std::string_view text) {
   const utf8_widths::sequence_table table = utf8_widths::sequences();
   const std::size_t in_place = text.size() > stretch + 2 ? (text.size() - 3) / stretch * stretch : 0;
@@ -63,15 +66,19 @@ std::size_t of(std::string_view text) {
   const auto stretch_at = [&](std::size_t k) {
     return k < own ? reinterpret_cast<const unsigned char*>(text.data()) + k * stretch : &tail[(k - own) * stretch];
   };
-  const auto kinds_at = [&](std::size_t k) {
-    return k < stretches ? utf8_scan::kinds_of(reinterpret_cast<const char*>(stretch_at(k))) : utf8_scan::byte_kinds{};
-  };
+  constexpr std::size_t group = 16;
+  std::array<utf8_scan::byte_kinds, group + 1> kinds{};
   std::size_t excess = 0;
-  utf8_scan::byte_kinds here = kinds_at(0);
-  for (std::size_t k = 0; k < stretches; ++k) {
-    const utf8_scan::byte_kinds next = kinds_at(k + 1);
-    excess += stretch_excess(stretch_at(k), starts_in(here, next.continuation), here.common & table.common, table);
-    here = next;
+  for (std::size_t first = 0; first < stretches; first += group) {
+    const std::size_t count = std::min(group, stretches - first), with_next = count + 1;
+    const std::size_t in_text = first < own ? std::min(with_next, own - first) : 0;
+    if (in_text != 0) utf8_scan::kinds_of(text.data() + first * stretch, in_text, kinds.data());
+    for (std::size_t g = in_text; g < with_next; ++g)
+      kinds[g] = first + g < stretches ? utf8_scan::kinds_of(reinterpret_cast<const char*>(stretch_at(first + g)))
+                                       : utf8_scan::byte_kinds{};
+    for (std::size_t g = 0; g < count; ++g)
+      excess += stretch_excess(stretch_at(first + g), starts_in(kinds[g], kinds[g + 1].continuation),
+                               kinds[g].common & table.common, table);
   }
   return excess;
 }

@@ -1,7 +1,7 @@
 #include "runtime/console/utf8_scan.hpp"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace utf8_scan {
@@ -31,33 +31,51 @@ std::uint64_t common_by_byte(const char* bytes) {
 }
 
 #if defined(__SSE2__)
-__m128i load(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+// The vector way is written once, in utf8_scan_vectors.inc, and made twice: 16 bytes at a time
+// with SSE2, which every x86-64 machine has, and 32 with AVX2 where the machine has it. Each
+// time the file finds its own `vector`, `width` and the few operations it uses.
+namespace sse2 {
+#define UTF8_SCAN_TARGET
+using vector = __m128i;
+constexpr std::size_t width = 16;
+vector load(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+vector all(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+vector add(vector a, vector b) { return _mm_add_epi8(a, b); }
+vector subtract(vector a, vector b) { return _mm_sub_epi8(a, b); }
+vector equal(vector a, vector b) { return _mm_cmpeq_epi8(a, b); }
+vector signed_below(vector a, vector b) { return _mm_cmplt_epi8(a, b); }
+vector both(vector a, vector b) { return _mm_and_si128(a, b); }
+vector either(vector a, vector b) { return _mm_or_si128(a, b); }
+vector but_not(vector a, vector b) { return _mm_andnot_si128(b, a); }
+std::uint64_t top_bits(vector x) { return static_cast<unsigned>(_mm_movemask_epi8(x)); }
+#include "runtime/console/utf8_scan_vectors.inc"
+#undef UTF8_SCAN_TARGET
+}  // namespace sse2
 
-__m128i all(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+namespace avx2 {
+#define UTF8_SCAN_TARGET __attribute__((target("avx2")))
+using vector = __m256i;
+constexpr std::size_t width = 32;
+UTF8_SCAN_TARGET vector load(const char* bytes) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)); }
+UTF8_SCAN_TARGET vector all(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
+UTF8_SCAN_TARGET vector add(vector a, vector b) { return _mm256_add_epi8(a, b); }
+UTF8_SCAN_TARGET vector subtract(vector a, vector b) { return _mm256_sub_epi8(a, b); }
+UTF8_SCAN_TARGET vector equal(vector a, vector b) { return _mm256_cmpeq_epi8(a, b); }
+UTF8_SCAN_TARGET vector signed_below(vector a, vector b) { return _mm256_cmpgt_epi8(b, a); }
+UTF8_SCAN_TARGET vector both(vector a, vector b) { return _mm256_and_si256(a, b); }
+UTF8_SCAN_TARGET vector either(vector a, vector b) { return _mm256_or_si256(a, b); }
+UTF8_SCAN_TARGET vector but_not(vector a, vector b) { return _mm256_andnot_si256(b, a); }
+UTF8_SCAN_TARGET std::uint64_t top_bits(vector x) { return static_cast<unsigned>(_mm256_movemask_epi8(x)); }
+#include "runtime/console/utf8_scan_vectors.inc"
+#undef UTF8_SCAN_TARGET
+}  // namespace avx2
 
-__m128i equal(__m128i x, unsigned char byte) { return _mm_cmpeq_epi8(x, all(byte)); }
-
-// Whether each byte lies in low..high: as unsigned numbers, x - low is then at most high - low.
-__m128i within(__m128i x, unsigned char low, unsigned char high) {
-  const __m128i above = _mm_sub_epi8(x, all(low));
-  return _mm_cmpeq_epi8(_mm_min_epu8(above, all(static_cast<unsigned char>(high - low))), above);
+bool machine_has_avx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
 }
 
-// common_character for each of the 16 bytes at `bytes`, with the two after each.
-__m128i common_characters(const char* bytes) {
-  const __m128i b0 = load(bytes), b1 = load(bytes + 1), b2 = load(bytes + 2);
-  const __m128i two = _mm_or_si128(within(b0, 0xC2, 0xCB), within(b0, 0xCE, 0xD1));
-  const __m128i three = _mm_or_si128(within(b0, 0xE4, 0xE9), within(b0, 0xEB, 0xEC));
-  // As signed numbers the bytes below 0xAA are 0x80-0xA9 alone, of those from 0x80 up and all.
-  const __m128i row_80 = _mm_and_si128(equal(b1, 0x80), _mm_cmplt_epi8(b2, all(0xAA)));
-  const __m128i row_81 = _mm_andnot_si128(equal(b2, 0x80), equal(b1, 0x81));
-  const __m128i row_82 = _mm_andnot_si128(within(b2, 0x97, 0x9A), equal(b1, 0x82));
-  const __m128i rows = _mm_or_si128(_mm_or_si128(row_80, row_81), _mm_or_si128(row_82, equal(b1, 0x83)));
-  return _mm_or_si128(_mm_or_si128(two, three), _mm_and_si128(equal(b0, 0xE3), rows));
-}
-
-// The top bit of each of the 16 bytes, in bits 0-15.
-std::uint64_t top_bits(__m128i x) { return static_cast<unsigned>(_mm_movemask_epi8(x)); }
+const bool has_avx2 = machine_has_avx2();
 #endif
 
 }  // namespace
@@ -94,30 +112,26 @@ byte_kinds kinds_of_portable(const char* bytes) {
 }
 
 #if defined(__SSE2__)
-// Adding a byte to itself moves each of its bits one place up, within the byte: the top bits
-// of x, 2x, 4x and 8x are its bits 7 to 4.
+void kinds_of(const char* bytes, std::size_t count, byte_kinds* kinds) {
+  if (has_avx2)
+    avx2::kinds_of(bytes, count, kinds);
+  else
+    sse2::kinds_of(bytes, count, kinds);
+}
+
+void kinds_of_16(const char* bytes, std::size_t count, byte_kinds* kinds) { sse2::kinds_of(bytes, count, kinds); }
+#else
+void kinds_of(const char* bytes, std::size_t count, byte_kinds* kinds) {
+  for (std::size_t k = 0; k < count; ++k) kinds[k] = kinds_of_portable(bytes + k * stretch);
+}
+
+void kinds_of_16(const char* bytes, std::size_t count, byte_kinds* kinds) { kinds_of(bytes, count, kinds); }
+#endif
+
 byte_kinds kinds_of(const char* bytes) {
-  std::uint64_t bit7 = 0, bit6 = 0, bit5 = 0, bit4 = 0, common = 0;
-  for (std::size_t part = 0; part < stretch / 16; ++part) {
-    const __m128i x = load(bytes + 16 * part);
-    const __m128i x2 = _mm_add_epi8(x, x), x4 = _mm_add_epi8(x2, x2), x8 = _mm_add_epi8(x4, x4);
-    const std::size_t shift = 16 * part;
-    bit7 |= top_bits(x) << shift;
-    bit6 |= top_bits(x2) << shift;
-    bit5 |= top_bits(x4) << shift;
-    bit4 |= top_bits(x8) << shift;
-    common |= top_bits(common_characters(bytes + 16 * part)) << shift;
-  }
   byte_kinds k;
-  k.lead = bit7 & bit6;
-  k.lead3 = k.lead & bit5;
-  k.lead4 = k.lead3 & bit4;
-  k.continuation = bit7 & ~bit6;
-  k.common = common;
+  kinds_of(bytes, 1, &k);
   return k;
 }
-#else
-byte_kinds kinds_of(const char* bytes) { return kinds_of_portable(bytes); }
-#endif
 
 }  // namespace utf8_scan

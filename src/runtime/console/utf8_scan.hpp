@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // What each byte of 64 bytes of UTF-8 text is, one bit a byte: bit k stands for byte k. Found
-// for 16 bytes at once where the machine has vector instructions for it.
+// for 32 or 16 bytes at once where the machine has vector instructions for it.
 namespace utf8_scan {
 
 constexpr std::size_t stretch = 64;
@@ -28,6 +28,14 @@ bool common_character(unsigned char b0, unsigned char b1, unsigned char b2);
 // The kinds of the `stretch` bytes at `bytes`. The two bytes after them are read too: a
 // character that starts in the stretch's last two runs into them.
 byte_kinds kinds_of(const char* bytes);
+
+// The kinds of `count` stretches one after another at `bytes`, into kinds[0] to
+// kinds[count - 1]; the two bytes after the last are read too.
+void kinds_of(const char* bytes, std::size_t count, byte_kinds* kinds);
+
+// The same 16 bytes at a time where the machine has vectors of 16 bytes (SSE2), even where
+// kinds_of takes 32; else as kinds_of_portable.
+void kinds_of_16(const char* bytes, std::size_t count, byte_kinds* kinds);
 
 // The same in plain 64-bit arithmetic, on any machine.
 byte_kinds kinds_of_portable(const char* bytes);

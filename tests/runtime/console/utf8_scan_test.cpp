@@ -30,7 +30,9 @@ byte_kinds kinds_by_value(const stretch_bytes& bytes) {
 void expect_kinds(const stretch_bytes& bytes) {
   const byte_kinds wanted = kinds_by_value(bytes);
   const char* text = reinterpret_cast<const char*>(bytes.data());
-  for (const byte_kinds& got : {utf8_scan::kinds_of(text), utf8_scan::kinds_of_portable(text)}) {
+  byte_kinds by_16;
+  utf8_scan::kinds_of_16(text, 1, &by_16);
+  for (const byte_kinds& got : {utf8_scan::kinds_of(text), by_16, utf8_scan::kinds_of_portable(text)}) {
     EXPECT_EQ(got.lead, wanted.lead);
     EXPECT_EQ(got.lead3, wanted.lead3);
     EXPECT_EQ(got.lead4, wanted.lead4);
@@ -39,8 +41,9 @@ void expect_kinds(const stretch_bytes& bytes) {
   }
 }
 
-// Every byte value in every place among ASCII, and stretches of random bytes: the vector way
-// and the plain one both find each byte's kind by its value.
+// Every byte value in every place among ASCII, and stretches of random bytes: the vector ways,
+// of the widest vectors the machine has and of 16 bytes, and the plain one all find each
+// byte's kind by its value.
 TEST(utf8_scan, each_byte_is_of_its_kind_in_every_place) {
   for (unsigned value = 0; value < 256; ++value) {
     for (std::size_t at = 0; at < utf8_scan::stretch; ++at) {
