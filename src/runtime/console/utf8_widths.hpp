@@ -30,8 +30,7 @@ int of(char32_t c);
 // sequence b2 may be any byte, and the answer is the same for all of them. The bytes of a form
 // that is not valid (an overlong one, a surrogate) give 0: each of its bytes takes one column.
 // `common` is all ones when every character utf8_scan takes for a common one takes one byte more
-// than its columns here, as it does in every C library's widths seen; else 0, and each of them
-// is looked up too.
+// than its columns here, as in glibc's C.UTF-8; else 0, and each of them is looked up too.
 struct sequence_table {
   const std::uint16_t* by_first_two = nullptr;
   const std::uint8_t* excess = nullptr;
