@@ -16,9 +16,9 @@
 
 #include "runtime/common/codepage.hpp"
 #include "runtime/common/errors.hpp"
+#include "runtime/common/utf8_text.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/console/terminal.hpp"
-#include "runtime/console/utf8_text.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace {

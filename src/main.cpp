@@ -13,11 +13,11 @@
 #include "runtime/common/interrupt.hpp"
 #include "runtime/common/message.hpp"
 #include "runtime/common/output.hpp"
+#include "runtime/common/utf8_text.hpp"
+#include "runtime/common/utf8_widths.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/console/crash.hpp"
 #include "runtime/console/terminal.hpp"
-#include "runtime/console/utf8_text.hpp"
-#include "runtime/console/utf8_widths.hpp"
 #include "runtime/textfile/textfile.hpp"
 #include "version.hpp"
 

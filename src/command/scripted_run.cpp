@@ -12,7 +12,7 @@
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/common/exit_status.hpp"
 #include "runtime/common/interrupt.hpp"
-#include "runtime/console/utf8_text.hpp"
+#include "runtime/common/utf8_text.hpp"
 #include "runtime/textfile/file_errors.hpp"
 #include "runtime/textfile/progress_line.hpp"
 #include "runtime/textfile/textfile.hpp"

@@ -3,7 +3,7 @@
 #include "dialogue/program_values.hpp"
 #include "pagination/run_kind.hpp"
 #include "runtime/common/errors.hpp"
-#include "runtime/console/utf8_text.hpp"
+#include "runtime/common/utf8_text.hpp"
 #include "runtime/textfile/textfile.hpp"
 
 namespace splitter {

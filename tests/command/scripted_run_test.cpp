@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "dialogue/flow.hpp"
+#include "runtime/common/utf8_text.hpp"
 #include "runtime/console/console.hpp"
-#include "runtime/console/utf8_text.hpp"
 #include "runtime/textfile/textfile.hpp"
 #include "support/directory_lock.hpp"
 #include "support/fresh_program.hpp"

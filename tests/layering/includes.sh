@@ -3,7 +3,8 @@
 # already fails on "dialogue/flow.hpp" in runtime/ (its include root does not hold dialogue/);
 # this catches the spellings the include roots cannot stop: "../dialogue/flow.hpp", or a header
 # found beside the file that includes it, and keeps runtime/'s own folders apart: the console and
-# the text files each use common/, and neither uses the other.
+# the text files each use common/, and neither uses the other. The columns a text takes are
+# common/'s, beside the text: a scripted run (command/) measures its lines without the console.
 # Usage: includes.sh SOURCE_DIR
 set -euo pipefail
 src=$1/src
@@ -13,7 +14,7 @@ declare -A may_include=(
   [runtime/textfile]="runtime/textfile runtime/common"
   [dialogue]="dialogue pagination runtime"
   [pagination]="dialogue pagination runtime"
-  [command]="command dialogue pagination runtime"
+  [command]="command dialogue pagination runtime/common runtime/textfile"
 )
 found=0
 for folder in "${!may_include[@]}"; do

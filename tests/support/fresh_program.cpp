@@ -2,8 +2,8 @@
 
 #include "dialogue/program_values.hpp"
 #include "pagination/run_kind.hpp"
+#include "runtime/common/utf8_text.hpp"
 #include "runtime/console/console.hpp"
-#include "runtime/console/utf8_text.hpp"
 #include "runtime/textfile/textfile.hpp"
 #include "support/scripted_terminal.hpp"
 

@@ -11,7 +11,7 @@
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/common/errors.hpp"
 #include "runtime/common/limits.hpp"
-#include "runtime/console/utf8_text.hpp"
+#include "runtime/common/utf8_text.hpp"
 
 namespace console {
 namespace {

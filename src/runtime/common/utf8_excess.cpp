@@ -1,4 +1,4 @@
-#include "runtime/console/utf8_excess.hpp"
+#include "runtime/common/utf8_excess.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/console/utf8_scan.hpp"
-#include "runtime/console/utf8_widths.hpp"
+#include "runtime/common/utf8_scan.hpp"
+#include "runtime/common/utf8_widths.hpp"
 
 // The count is what decoding a character at a time gives, since the bytes after a sequence's
 // lead are continuation bytes, never a lead: every valid sequence is met at its lead, whatever

@@ -1,4 +1,4 @@
-#include "runtime/console/utf8_scan.hpp"
+#include "runtime/common/utf8_scan.hpp"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -48,7 +48,7 @@ vector both(vector a, vector b) { return _mm_and_si128(a, b); }
 vector either(vector a, vector b) { return _mm_or_si128(a, b); }
 vector but_not(vector a, vector b) { return _mm_andnot_si128(b, a); }
 std::uint64_t top_bits(vector x) { return static_cast<unsigned>(_mm_movemask_epi8(x)); }
-#include "runtime/console/utf8_scan_vectors.inc"
+#include "runtime/common/utf8_scan_vectors.inc"
 #undef UTF8_SCAN_TARGET
 }  // namespace sse2
 
@@ -66,7 +66,7 @@ UTF8_SCAN_TARGET vector both(vector a, vector b) { return _mm256_and_si256(a, b)
 UTF8_SCAN_TARGET vector either(vector a, vector b) { return _mm256_or_si256(a, b); }
 UTF8_SCAN_TARGET vector but_not(vector a, vector b) { return _mm256_andnot_si256(b, a); }
 UTF8_SCAN_TARGET std::uint64_t top_bits(vector x) { return static_cast<unsigned>(_mm256_movemask_epi8(x)); }
-#include "runtime/console/utf8_scan_vectors.inc"
+#include "runtime/common/utf8_scan_vectors.inc"
 #undef UTF8_SCAN_TARGET
 }  // namespace avx2
 

@@ -1,4 +1,4 @@
-#include "runtime/console/utf8_scan.hpp"
+#include "runtime/common/utf8_scan.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "runtime/console/utf8_text.hpp"
+#include "runtime/common/utf8_text.hpp"
 
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/console/utf8_excess.hpp"
-#include "runtime/console/utf8_widths.hpp"
+#include "runtime/common/utf8_excess.hpp"
+#include "runtime/common/utf8_widths.hpp"
 
 namespace utf8_text {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/console/utf8_text.hpp"
+#include "runtime/common/utf8_text.hpp"
 
 #include <gtest/gtest.h>
 

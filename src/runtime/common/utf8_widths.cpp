@@ -1,4 +1,4 @@
-#include "runtime/console/utf8_widths.hpp"
+#include "runtime/common/utf8_widths.hpp"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <map>
 
-#include "runtime/console/utf8_scan.hpp"
+#include "runtime/common/utf8_scan.hpp"
 
 namespace utf8_widths {
 namespace {

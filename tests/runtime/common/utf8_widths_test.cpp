@@ -1,4 +1,4 @@
-#include "runtime/console/utf8_widths.hpp"
+#include "runtime/common/utf8_widths.hpp"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/console/utf8_text.hpp"
+#include "runtime/common/utf8_text.hpp"
 
 namespace {
 
