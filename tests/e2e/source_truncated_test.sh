@@ -9,12 +9,14 @@ source "$(dirname "$0")/lib.sh"
 # shellcheck source=faults.sh
 source "$(dirname "$0")/faults.sh"
 
-source_lines 300 5 >"$dir/work/SOURCE.TXT"
+# Large enough that the reader, which takes the source in blocks of 64 KiB, has not taken
+# line 3000 by the notice for line 5.
+source_lines 6000 5 >"$dir/work/SOURCE.TXT"
 cp "$dir/work/SOURCE.TXT" "$dir/whole.txt"
 
-# Cut inside line 150, beyond what the reader has taken by the notice for line 5: the
-# split sees 149 lines and 7 characters of the 150th, on three pages.
-cut_at=$(($(line_offset "$dir/whole.txt" 150) + 7))
+# Cut inside line 3000, beyond what the reader has taken by the notice for line 5: the
+# split sees 2999 lines and 7 characters of the 3000th, on 41 pages.
+cut_at=$(($(line_offset "$dir/whole.txt" 3000) + 7))
 head -c "$cut_at" "$dir/whole.txt" >"$dir/cut.txt"
 printf '\r\n' >>"$dir/cut.txt"
 expected_pages "$dir/cut.txt" 75 "$dir/expected"
@@ -24,9 +26,9 @@ answer_dialogue SOURCE.TXT y "" ""
 wait_for_long_line_notice 5 8
 truncate -s "$cut_at" "$dir/work/SOURCE.TXT"
 send_keys Enter
-wait_for_text "$(told_lines_read_row 150)"
+wait_for_text "$(told_lines_read_row 3000)"
 expect_text_at 23 40 "Press  <ENTER>  to continue "
-shows_text "$(told_pages_written_row 3)" || fail "the summary does not count 3 pages"
+shows_text "$(told_pages_written_row 41)" || fail "the summary does not count 41 pages"
 send_keys Enter
 expect_status 0
 expect_pages_equal_to "$dir/expected"
@@ -45,8 +47,8 @@ wait_for_text "${lines_row%0*}"
 lines_left=$(screen_text | grep -F -- "${lines_row%0*}" | sed 's/ *$//')
 lines_left=${lines_left#"${lines_row%0*}"}
 lines_left=${lines_left%"${lines_row#*0}"}
-if [[ ! $lines_left =~ ^[0-9]+$ ]] || ((lines_left < 5 || lines_left >= 300)); then
-  fail "the summary counts \"$lines_left\" lines, not between 5 and 299"
+if [[ ! $lines_left =~ ^[0-9]+$ ]] || ((lines_left < 5 || lines_left >= 6000)); then
+  fail "the summary counts \"$lines_left\" lines, not between 5 and 5999"
 fi
 send_keys Enter
 expect_status 0

@@ -44,8 +44,8 @@ class utf8_split_test : public program_test {
   }
 };
 
-// The line reader takes the source in blocks of 128 bytes; a character cut by a block's end is
-// still counted once, and a sequence cut short by the line's end counts a column a byte.
+// A character at a line's 128th byte is counted once, and a sequence cut short by the line's
+// end counts a column a byte.
 struct block_edge_case {
   const char* name;
   std::string line;

@@ -1,27 +1,39 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "runtime/common/errors.hpp"
 
-// The lines of a file read in 128-byte blocks. CR ends a line and one LF straight after it
+// The lines of a file read in large blocks. CR ends a line and one LF straight after it
 // belongs to that end, also when it opens the next block; the byte 0x1A ends the data and is
 // never consumed; every other byte, LF included, is part of the line, unless an LF on its own
 // is taken to end one too (Unix text).
+//
+// A read takes what the file has ready, up to a block: a terminal hands over each line as it
+// is typed, a pipe what its writer has put in, and nothing waits for a block to fill.
 namespace line_reader {
 
-inline constexpr std::size_t block_size = 128;
+// 64 KiB: the size at which the kernel's cost per read no longer shows, and still well inside
+// the processor's caches.
+inline constexpr std::size_t block_size = 64 * 1024;
 
 // How far a file has been read: the block last read and the place in it.
 struct block_state {
-  std::array<char, block_size> block{};
-  std::size_t valid = 0;      // bytes of `block` filled by the last read
-  std::size_t next = 0;       // the next unread byte of `block`
-  std::uint64_t fetched = 0;  // bytes read from the file into `block` so far
-  bool drained = false;       // a read found nothing more; none is tried again
+  std::unique_ptr<char[]> block;  // block_size bytes, made at the first read
+  std::size_t valid = 0;          // bytes of `block` filled by the last read
+  std::size_t next = 0;           // the next unread byte of `block`
+  std::uint64_t fetched = 0;      // bytes read from the file into `block` so far
+  bool drained = false;           // a read found nothing more; none is tried again
+  std::size_t data_end = 0;       // where the block's data ends: its first 0x1A, else `valid`
+  // Where the next CR and LF at or after `next` stand in the block's data (data_end for none),
+  // once searched for.
+  static constexpr std::size_t not_searched = static_cast<std::size_t>(-1);
+  std::size_t carriage_return_at = not_searched;
+  std::size_t line_feed_at = not_searched;
   // A CR ended the last block, so an LF opening the next one still belongs to its line end.
   bool line_feed_may_follow = false;
   // Read by the CR rule alone: whether a CR has ended a line yet, and whether an LF stood
@@ -33,6 +45,23 @@ struct block_state {
 // Makes the next unread byte of `fd` available, reading the next block when this one is used
 // up; false when the data is used up. A signal that came meanwhile is seen here.
 bool fill(block_state& s, int fd, errors::position at);
+
+// Whether the next look at the file reads from it: the block is used up and the file may hold
+// more.
+bool must_read(const block_state& s);
+
+// A stretch of the line being read, as it stands in the block: valid until the next read.
+struct piece {
+  std::string_view text;
+  bool line_ends = false;  // the line ends after `text`: at its line end, or where the data ends
+  // Its line end was CR LF, both in the block right after `text`.
+  bool carriage_return_line_feed = false;
+};
+
+// The next stretch of the line being read: up to its line end (consumed), to where the data
+// ends, or to the end of the block. Reads a block first when this one is used up. A line of no
+// bytes is one piece of no text.
+piece take_piece(block_state& s, int fd, bool lone_line_feed_ends_line, errors::position at);
 
 // Reads the next line into `line`, without its line end, reusing the text's storage: 62 when
 // no data is left, 15 for a line over the longest.

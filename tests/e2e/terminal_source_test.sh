@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+set -euo pipefail
+# A scripted run reading its source from the terminal (FILE -) takes each line as it is typed:
+# the echo of --view shows it at once, though the reader's block is far from full, and Ctrl+D
+# ends the source.
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+wrap_program from_terminal "" "" "--lf --view -l 2 -"
+start_program
+type_text "first typed line"
+send_keys Enter
+# The terminal's own echo, then the program's.
+wait_until "the echo of the first line" test "$(screen_text | grep -c '^first typed line$')" -eq 2
+type_text "second"
+send_keys Enter
+wait_until "the continued-on note" shows_text "     (con't on page 2)"
+send_keys C-d
+wait_for_status
+expect_status 0
+wait_for_text "$(told_summary 2 2 | head -1)"
+[[ $(cat "$dir/work/PAGE1.TXT") == $'first typed line\r\nsecond\r\n     (con\'t on page 2)\r' ]] ||
+  fail "PAGE1.TXT holds $(od -c "$dir/work/PAGE1.TXT")"
+echo PASS
