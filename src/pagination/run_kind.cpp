@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "dialogue/program_values.hpp"
@@ -32,12 +34,15 @@ bool told = false;  // Unix line ends, by a scripted run
 // The dialogue's summary stands three blanks in.
 constexpr std::string_view summary_indent = "   ";
 
-// Standard output gets every byte or the run fails as a page file would: a closed pipe (with
-// SIGPIPE ignored) is EPIPE, told as error 57.
+// Standard output gets every byte or the run fails as a page file would. A closed pipe ends
+// the run by SIGPIPE where that was the signal's action at the start, else it is EPIPE, told as
+// error 57.
 void write_out(const std::string& text, errors::position at) {
   progress_line::before_output(STDOUT_FILENO);
-  if (const int error = output::write_all(STDOUT_FILENO, text, retry::on_signal::stop); error != 0)
+  if (const int error = output::write_all(STDOUT_FILENO, text, retry::on_signal::stop); error != 0) {
+    if (error == EPIPE) interrupt::broken_pipe();
     file_errors::raise_host(error, at);
+  }
 }
 
 // Standard error is the last resort: a failure to write there is ignored.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "dialogue/flow.hpp"
+#include "runtime/common/interrupt.hpp"
 #include "runtime/common/utf8_text.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/textfile/textfile.hpp"
@@ -336,6 +338,39 @@ INSTANTIATE_TEST_SUITE_P(
                                  "'': No such file or directory (Error 76 at pgm-ctr: 13)",
                                  {{"PAGE1.TXT", "1\r\n"}}}),
     readable_names{});
+
+// A death test's pattern for exactly `text`.
+std::string whole_text(std::string_view text) {
+  std::string pattern = "^";
+  for (const char c : text) {
+    if (std::string_view("()[]{}.*+?^$|\\").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "$";
+}
+
+// --view into a pipe whose reader has gone, with SIGPIPE as whoever started the program left
+// it; ends with the run's status, in a child process of its own (a death test).
+[[noreturn]] void view_into_closed_pipe(void (*sigpipe_at_start)(int)) {
+  std::signal(SIGPIPE, sigpipe_at_start);
+  interrupt::install();
+  int ends[2];
+  if (pipe(ends) != 0 || close(ends[0]) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) _exit(99);
+  _exit(scripted_run::run(split_of("SOURCE.TXT", {"--view", "-l", "3"})));
+}
+
+// As a GNU tool ends at `| head`: by SIGPIPE, with nothing told, where that was the signal's
+// default; where it was ignored, the write fails and is told. Either way the page holds
+// every line written before, whole.
+TEST_F(scripted_run_test, view_into_a_closed_pipe_ends_by_sigpipe_unless_it_was_ignored) {
+  write_bytes("SOURCE.TXT", "line 1\r\nline 2\r\nline 3\r\nline 4\r\n");
+  EXPECT_EXIT(view_into_closed_pipe(SIG_DFL), testing::KilledBySignal(SIGPIPE), "^$");
+  EXPECT_EQ(page_files(), (std::map<std::string, std::string>{{"PAGE1.TXT", "line 1\r\n"}}));
+  remove_page_files();
+  EXPECT_EXIT(view_into_closed_pipe(SIG_IGN), testing::ExitedWithCode(1),
+              whole_text(told::message("standard output: Broken pipe (Error 57 at pgm-ctr: 34)")));
+  EXPECT_EQ(page_files(), (std::map<std::string, std::string>{{"PAGE1.TXT", "line 1\r\n"}}));
+}
 
 enum class left_as { the_source, pipe, another_users_page };
 

@@ -222,15 +222,32 @@ run_reading PAGE1.TXT -u -
 cmp -s PAGE1.TXT notes.txt || fail "the source was changed"
 rm -f PAGE*.TXT
 
-# --view into a pipe whose reader has gone: the write fails with EPIPE, told as error 57.
+# --view into a pipe whose reader has gone: as a GNU tool ends there, by SIGPIPE with nothing
+# told, where the signal had its default action; where whoever started the program ignored
+# it, the write fails with EPIPE, told as error 57. Either way every page ends with a whole line.
 for ((i = 1; i <= 5000; i++)); do printf 'a line long enough to fill the pipe quickly, number %s\r\n' "$i"; done >big.txt
+pages_end_whole() {
+  local page
+  for page in PAGE*.TXT; do
+    [[ $(tail -c 2 "$page" | od -An -c | tr -d ' ') == '\r\n' ]] || fail "$1: $page ends in half a line"
+  done
+}
 set +e
-"$prog" --view big.txt 2>"$dir/err" </dev/null | head -n 1 >/dev/null
+env --default-signal=PIPE "$prog" --view big.txt 2>"$dir/err" </dev/null | head -n 2 >/dev/null
 status=${PIPESTATUS[0]}
 set -e
-[[ $status == 1 ]] || fail "--view into a closed pipe: status $status, expected 1"
+[[ $status == 141 ]] || fail "--view into a closed pipe: status $status, expected 141"
+[[ ! -s "$dir/err" ]] || fail "--view into a closed pipe: $(cat "$dir/err")"
+pages_end_whole "SIGPIPE by default"
+rm -f PAGE*.TXT
+set +e
+env --ignore-signal=PIPE "$prog" --view big.txt 2>"$dir/err" </dev/null | head -n 2 >/dev/null
+status=${PIPESTATUS[0]}
+set -e
+[[ $status == 1 ]] || fail "--view into a closed pipe, SIGPIPE ignored: status $status, expected 1"
 grep -qE "^$(told_message 'standard output: Broken pipe \(Error 57 at pgm-ctr: 3[456]\)')\$" "$dir/err" ||
-  fail "--view into a closed pipe: $(cat "$dir/err")"
+  fail "--view into a closed pipe, SIGPIPE ignored: $(cat "$dir/err")"
+pages_end_whole "SIGPIPE ignored"
 rm -f PAGE*.TXT
 
 # A closed standard output: the summary cannot be written, and no page file takes its place.

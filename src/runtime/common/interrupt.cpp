@@ -11,6 +11,9 @@ namespace {
 
 volatile std::sig_atomic_t arrived = 0;
 
+// Whether SIGPIPE had its default action before install() ignored it.
+bool pipe_ends_by_default = false;
+
 extern "C" void note_arrival(int signal) {
   if (arrived == 0) arrived = signal;
 }
@@ -25,6 +28,7 @@ constexpr int ending[] = {SIGINT,    SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2,
 
 void install() {
   for (int signal : ending) signals::set_unless_ignored(signal, note_arrival);
+  pipe_ends_by_default = signals::current(SIGPIPE) == SIG_DFL;
   for (int signal : {SIGPIPE, SIGXFSZ}) signals::set(signal, SIG_IGN);
 }
 
@@ -32,8 +36,14 @@ void check() {
   if (arrived != 0) throw interrupted{arrived};
 }
 
+void broken_pipe() {
+  if (pipe_ends_by_default) throw interrupted{SIGPIPE};
+}
+
 void end_by(int signal) {
-  if (signals::current(signal) != note_arrival) return;
+  // SIGPIPE stays ignored while the program runs, and is only ever taken as a broken pipe's.
+  const bool dies_of_it = signal == SIGPIPE ? pipe_ends_by_default : signals::current(signal) == note_arrival;
+  if (!dies_of_it) return;
   // Dying by a signal flushes nothing.
   std::fflush(nullptr);
   signals::die_of(signal);

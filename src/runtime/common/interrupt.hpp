@@ -12,7 +12,10 @@
 // ignored.
 //
 // SIGPIPE and SIGXFSZ are ignored: a write into a pipe whose reader has gone, or past the
-// file-size limit, then fails as a write (EPIPE, EFBIG) and ends with the program's report.
+// file-size limit, then fails as a write (EPIPE, EFBIG) and ends with the program's report. A
+// pipe closed on standard output is the exception where SIGPIPE had its default action when the
+// program started: the run then ends by SIGPIPE once its files are closed, quietly, as the GNU
+// tools end at `| head` (broken_pipe). Where whoever started it ignored SIGPIPE, it is told.
 //
 // A crash is met apart, in crash.hpp: giving the terminal back takes the console, which not
 // every user of these signals links.
@@ -33,6 +36,11 @@ void check();
 // signal was only noted, never caught (the terminal going away with SIGHUP ignored): the
 // caller then ends with exit_status::of_signal.
 void end_by(int signal);
+
+// Called when standard output is a pipe whose reader has gone (EPIPE): throws interrupted with
+// SIGPIPE where SIGPIPE had its default action when install() ran, so that the program
+// unwinds and end_by then ends it by SIGPIPE; else returns, and the failure is told.
+void broken_pipe();
 
 // Notes a signal as if it had arrived (the terminal going away is taken as a hangup).
 void note(int signal);
