@@ -16,6 +16,7 @@
 
 #include "runtime/common/codepage.hpp"
 #include "runtime/common/errors.hpp"
+#include "runtime/common/utf8_codec.hpp"
 #include "runtime/common/utf8_text.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/console/terminal.hpp"
@@ -219,7 +220,7 @@ std::optional<std::u32string> expected_row(std::string_view text) {
   std::size_t cells = 0;
   bool marked = false;
   for (std::size_t at = 0; at < text.size();) {
-    const utf8_text::character c = utf8_text::decode(text, at);
+    const utf8_codec::character c = utf8_codec::decode(text, at);
     at += c.bytes;
     const int width = c.valid ? utf8_text::columns_of(c.code) : 1;
     if (!c.valid || c.code < 0x80) {

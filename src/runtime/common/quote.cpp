@@ -1,5 +1,7 @@
 #include "runtime/common/quote.hpp"
 
+#include "runtime/common/utf8_codec.hpp"
+
 namespace quote {
 namespace {
 
@@ -20,35 +22,6 @@ char short_escape(unsigned char byte) {
 
 unsigned char byte_at(std::string_view text, std::size_t at) { return static_cast<unsigned char>(text[at]); }
 
-// The bytes of the valid UTF-8 sequence at `at`, its code point in `code`; 0 where there is
-// none: an overlong form, a surrogate, past U+10FFFF, a sequence cut short, a stray byte.
-std::size_t utf8_sequence(std::string_view text, std::size_t at, char32_t& code) {
-  const unsigned char lead = byte_at(text, at);
-  std::size_t length = 0;
-  char32_t lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-    lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-    lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-    lowest = 0x10000;
-  } else {
-    return 0;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (at + i >= text.size() || (byte_at(text, at + i) & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (byte_at(text, at + i) & 0x3Fu);
-  }
-  if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
 // Whether a character beyond ASCII may stand as itself: not a C1 control, and nothing that
 // breaks the line or turns the direction of what follows it on a terminal that honours them.
 bool shown_as_itself(char32_t code) {
@@ -60,9 +33,8 @@ bool shown_as_itself(char32_t code) {
 std::size_t printable_length(std::string_view text, std::size_t at) {
   const unsigned char byte = byte_at(text, at);
   if (byte < 0x80) return byte >= 0x20 && byte != 0x7F ? 1 : 0;
-  char32_t code = 0;
-  const std::size_t length = utf8_sequence(text, at, code);
-  return length != 0 && shown_as_itself(code) ? length : 0;
+  const utf8_codec::character c = utf8_codec::decode(text, at);
+  return c.valid && shown_as_itself(c.code) ? c.bytes : 0;
 }
 
 // A character that a shell would take for something else than part of a word.

@@ -11,6 +11,7 @@
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/common/errors.hpp"
 #include "runtime/common/limits.hpp"
+#include "runtime/common/utf8_codec.hpp"
 #include "runtime/common/utf8_text.hpp"
 
 namespace console {
@@ -152,7 +153,7 @@ terminal::cell character_cell(char32_t character, terminal::part shows) {
 
 // Writes one character of UTF-8 text after the cell `before` (nullptr at the text's start);
 // returns the cell that a combining mark after it goes over.
-terminal::cell* put_character(const utf8_text::character& c, terminal::cell* before) {
+terminal::cell* put_character(const utf8_codec::character& c, terminal::cell* before) {
   if (!c.valid || c.code < 0x80) return put(painted(static_cast<std::uint8_t>(c.code)));
   const int width = utf8_text::columns_of(c.code);
   if (width == 0) {
@@ -232,7 +233,7 @@ void print_utf8(std::string_view text) {
   fit(static_cast<std::size_t>(utf8_text::columns(text)));
   terminal::cell* before = nullptr;
   for (std::size_t at = 0; at < text.size();) {
-    const utf8_text::character c = utf8_text::decode(text, at);
+    const utf8_codec::character c = utf8_codec::decode(text, at);
     before = put_character(c, before);
     at += c.bytes;
   }

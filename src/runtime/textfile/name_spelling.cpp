@@ -8,31 +8,9 @@
 
 #include "runtime/common/codepage.hpp"
 #include "runtime/common/limits.hpp"
+#include "runtime/common/utf8_codec.hpp"
 
 namespace name_spelling {
-namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-  const auto byte = [&out](std::uint32_t b) { out.push_back(static_cast<char>(static_cast<unsigned char>(b))); };
-  const auto u = static_cast<std::uint32_t>(c);
-  if (u < 0x80) {
-    byte(u);
-  } else if (u < 0x800) {
-    byte(0xC0 | (u >> 6));
-    byte(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    byte(0xE0 | (u >> 12));
-    byte(0x80 | ((u >> 6) & 0x3F));
-    byte(0x80 | (u & 0x3F));
-  } else {
-    byte(0xF0 | (u >> 18));
-    byte(0x80 | ((u >> 12) & 0x3F));
-    byte(0x80 | ((u >> 6) & 0x3F));
-    byte(0x80 | (u & 0x3F));
-  }
-}
-
-}  // namespace
 
 std::string host_spelling(std::string_view typed) {
   typed = typed.substr(0, limits::longest_typed_line);
@@ -49,7 +27,7 @@ std::string host_spelling(std::string_view typed) {
     }
     if (!utf8) utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (*utf8)
-      append_utf8(spelt, codepage::glyph(code));
+      utf8_codec::append(spelt, codepage::glyph(code));
     else
       spelt.push_back(c);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/common/utf8_codec.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/console/terminal.hpp"
 #include "support/case_names.hpp"
@@ -83,23 +84,11 @@ TEST_P(counted_line, echo_shows_each_character_as_itself) {
 
 INSTANTIATE_TEST_SUITE_P(utf8_text, counted_line, testing::ValuesIn(lines), readable_names{});
 
-TEST(utf8_text, decodes_a_valid_sequence_whole_and_an_invalid_byte_alone) {
-  const std::string text = "\xE6\x97\xA5\xE6\x97";
-  const utf8_text::character day = utf8_text::decode(text, 0);
-  EXPECT_EQ(day.code, U'日');
-  EXPECT_EQ(day.bytes, 3u);
-  EXPECT_TRUE(day.valid);
-  const utf8_text::character cut = utf8_text::decode(text, 3);
-  EXPECT_EQ(cut.code, 0xE6u);
-  EXPECT_EQ(cut.bytes, 1u);
-  EXPECT_FALSE(cut.valid);
-}
-
 // A character at a time, as the echo takes the line: the count is the sum of those.
 int columns_one_by_one(const std::string& line) {
   int width = 0;
   for (std::size_t at = 0; at < line.size();) {
-    const utf8_text::character c = utf8_text::decode(line, at);
+    const utf8_codec::character c = utf8_codec::decode(line, at);
     width += c.valid ? utf8_text::columns_of(c.code) : 1;
     at += c.bytes;
   }
