@@ -7,11 +7,15 @@
 #include <cerrno>
 
 #include "dialogue/program_values.hpp"
+#include "dialogue/wording.hpp"
+#include "pagination/failure_message.hpp"
 #include "pagination/run_kind.hpp"
 #include "pagination/splitter.hpp"
+#include "pagination/standard_streams.hpp"
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/common/exit_status.hpp"
 #include "runtime/common/interrupt.hpp"
+#include "runtime/common/quote.hpp"
 #include "runtime/common/utf8_text.hpp"
 #include "runtime/textfile/file_errors.hpp"
 #include "runtime/textfile/progress_line.hpp"
@@ -39,7 +43,7 @@ bool keep_standard_numbers_taken() {
 // closed standard input is not a source: read, it would be taken for a directory.
 bool open_given_source(const std::string& file, bool input_closed) {
   if (file == "-" && input_closed) {
-    run_kind::tell_standard_input_closed();
+    standard_streams::tell("standard input is closed");
     return false;
   }
   if (file == "-") {
@@ -49,7 +53,7 @@ bool open_given_source(const std::string& file, bool input_closed) {
   if (textfile::open_if_present(program_values::source_file, file, errors::position::open_named_source,
                                 textfile::spelling::as_given) == textfile::opening::opened)
     return true;
-  run_kind::tell_not_found();
+  standard_streams::tell(quote::of(file).append(wording::not_found()));
   return false;
 }
 
@@ -60,6 +64,21 @@ void check_write_directory(const std::string& directory) {
   if (stat(directory.c_str(), &status) != 0) file_errors::raise_host(errno, errors::position::page_directory);
   if (!S_ISDIR(status.st_mode))
     errors::raise(error_numbers::no_such_directory, errors::position::page_directory, ENOTDIR);
+}
+
+void tell_summary() {
+  const auto& p = program_values::program;
+  const wording::summary_sentences sentences = wording::summary(p.lines_read, p.page_number);
+  progress_line::erase();
+  standard_streams::write_out(sentences.lines + '\n' + sentences.pages + '\n', errors::position::write_summary);
+}
+
+// A failure stops the run: told, every file closed.
+int tell_failure(const errors::failure& failed) {
+  standard_streams::hint_unix_line_ends();
+  standard_streams::tell(failure_message::of(failed));
+  textfile::close_all_quietly();
+  return exit_status::failed;
 }
 
 }  // namespace
@@ -86,10 +105,10 @@ int run(const command_line::settings& given) {
     if (given.quiet)
       progress_line::erase();
     else
-      run_kind::tell_summary();
+      tell_summary();
     return exit_status::normal_end;
   } catch (const errors::failure& failed) {
-    return run_kind::tell_failure(failed);
+    return tell_failure(failed);
   } catch (const interrupt::interrupted& stop) {
     progress_line::erase_after_interrupt();
     textfile::close_all_quietly();

@@ -9,7 +9,6 @@
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
 #include "dialogue/screen_layout.hpp"
-#include "pagination/run_kind.hpp"
 #include "pagination/source.hpp"
 #include "pagination/splitter.hpp"
 #include "runtime/common/errors.hpp"
@@ -127,10 +126,10 @@ int run() {
     ask_lines_per_page();
     ask_max_line_chars();
     splitter::split_source();
-    run_kind::tell_summary();
+    screen_areas::summary_then_pause();
     return finish();
   } catch (const errors::failure& failed) {
-    return run_kind::tell_failure(failed);
+    return source::stop_with_report(failed);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "dialogue/screen_areas.hpp"
 
+#include <string>
+
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_layout.hpp"
 #include "dialogue/wording.hpp"
@@ -12,6 +14,9 @@ namespace {
 using namespace screen_layout;
 
 constexpr int blank_width = 79;  // column 80 is never written, so blanking never scrolls
+
+// The summary stands three blanks in.
+constexpr std::string_view summary_indent = "   ";
 
 }  // namespace
 
@@ -50,10 +55,28 @@ void notice_invalid_response() {
   notice_then_pause(colours::light_red, {program_values::program.notice_indent, "Not a valid response."});
 }
 
+void notice_not_found() {
+  console::move_cursor(not_found_notice.row, not_found_notice.column);
+  // Two texts, each under the fit rule: the name may wrap, and " not found." follows it.
+  notice_then_pause(colours::yellow, {program_values::program.source_name, wording::not_found()});
+}
+
 void notice_long_line(int line_no, int excess) {
   clear_area(long_line_notice_row, 1);
   const std::string words = wording::long_line(line_no, excess);
   notice_then_pause(colours::light_red, {program_values::program.notice_indent, words});
+}
+
+void summary_then_pause() {
+  const auto& p = program_values::program;
+  const wording::summary_sentences sentences = wording::summary(p.lines_read, p.page_number);
+  console::end_line();
+  console::set_colour(colours::yellow);
+  for (const std::string& sentence : {sentences.lines, sentences.pages}) {
+    console::print_text(std::string(summary_indent).append(sentence));
+    console::end_line();
+  }
+  pause_for_key();
 }
 
 }  // namespace screen_areas

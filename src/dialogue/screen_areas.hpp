@@ -24,7 +24,13 @@ void notice_then_pause(int colour, std::initializer_list<std::string_view> texts
 
 void notice_invalid_response();
 
+// The source the answer names does not exist.
+void notice_not_found();
+
 // Source line `line_no` is `excess` characters over the maximum.
 void notice_long_line(int line_no, int excess);
+
+// The two summary figures, below the last line the echo showed, then the pause.
+void summary_then_pause();
 
 }  // namespace screen_areas

@@ -4,10 +4,12 @@
 
 #include "runtime/common/errors.hpp"
 
-// The one place where a dialogue and a scripted run differ in what the split tells and how.
-// The dialogue shows everything on the console and waits for a key after a notice; a scripted
-// run never touches the console: the echo and the summary go to standard output, notices and
-// failures to standard error, and nothing waits.
+// What the splitter tells in the middle of a split, where a dialogue and a scripted run tell it
+// differently: the echo, the long-line notice and how far the split has come. The dialogue
+// shows them on the console and waits for a key after a notice; a scripted run never touches
+// the console: the echo goes to standard output, the notice to standard error, and nothing
+// waits. What only one kind tells (a missing source, the summary, a failure) is told by that
+// kind's own code: the dialogue's flow and screen areas, and scripted_run.
 namespace run_kind {
 
 enum class kind { dialogue, scripted };
@@ -26,19 +28,7 @@ void echo_note(std::string_view note, errors::position at);
 // Source line `line_no` is `excess` characters over the maximum.
 void tell_long_line(int line_no, int excess);
 
-// The source named does not exist.
-void tell_not_found();
-
-// A scripted run's FILE - names a standard input its starter left closed.
-void tell_standard_input_closed();
-
 // A line has been read and copied: lets a scripted run show how far it has come.
 void line_copied();
-
-// The two summary figures.
-void tell_summary();
-
-// Tells a failure that stops the run, closes every file, and returns the exit status.
-int tell_failure(const errors::failure& failed);
 
 }  // namespace run_kind

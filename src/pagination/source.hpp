@@ -2,15 +2,14 @@
 
 #include "runtime/common/errors.hpp"
 
-// Opening the source, and the one failure policy of the program: a missing source is told and
-// asked again for; every other failure stops the program with a one-row report.
+// The dialogue's source and how a failure ends the dialogue: a missing source is told and asked
+// again for; every other failure stops the dialogue with a one-row report. A scripted run
+// opens its FILE and tells its failures itself (scripted_run).
 namespace source {
 
 // Opens the file named by the answer as file 1. Returns false, after the not-found notice, when
 // there is no such file.
 bool open_source();
-
-void notice_not_found();
 
 // Writes the report "Error N at pgm-ctr: P" on the next row and closes every open file.
 // Returns the program's exit status after a report.
