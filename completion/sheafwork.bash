@@ -6,15 +6,17 @@
 # by the command's name on its first Tab.
 
 # Fills the caller's `options` (every short and long name) and `takes` (the value an option
-# takes, N or DIR, by each of its names) from the help of the program $1.
+# takes, N or DIR, by each of its names) from the help of the program $1. An option's names
+# start its line, two blanks in with a letter, six without, and a long name may hold a '-'
+# (--page-name); a line of words, further in, is no option even where it starts with one.
 _sheafwork_options() {
-  local line re='^ +(-([[:alnum:]]), )?(--[[:alnum:]][[:alnum:]-]*)(=([[:upper:]]+))?( |$)'
+  local line re='^(  -([[:alnum:]]), |      )(--[[:alnum:]][[:alnum:]-]*)(=([[:upper:]]+))?(  |$)'
   while IFS= read -r line; do
     [[ $line =~ $re ]] || continue
-    options+=(${BASH_REMATCH[1]:+"-${BASH_REMATCH[2]}"} "${BASH_REMATCH[3]}")
+    options+=(${BASH_REMATCH[2]:+"-${BASH_REMATCH[2]}"} "${BASH_REMATCH[3]}")
     [[ -n ${BASH_REMATCH[5]} ]] || continue
     takes[${BASH_REMATCH[3]}]=${BASH_REMATCH[5]}
-    [[ -z ${BASH_REMATCH[1]} ]] || takes[-${BASH_REMATCH[2]}]=${BASH_REMATCH[5]}
+    [[ -z ${BASH_REMATCH[2]} ]] || takes[-${BASH_REMATCH[2]}]=${BASH_REMATCH[5]}
   done < <("$1" --help 2>/dev/null || sheafwork --help 2>/dev/null)
 }
 

@@ -1,7 +1,9 @@
 #include "command/options.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "dialogue/program_values.hpp"
 
@@ -17,42 +19,57 @@ std::string number(int n) { return std::to_string(n); }
 const std::string largest = number(std::numeric_limits<std::int16_t>::max());
 const std::string smallest = number(std::numeric_limits<std::int16_t>::min());
 
-// Where --help starts an option's words, and the width it keeps to.
+// Where --help starts an option's words, and the width every line of it keeps to.
 constexpr std::size_t words_column = 23;
 constexpr std::size_t help_width = 79;
 
-// "  -l, --lines=N" and so on, padded to where the words start.
+// The one filler of --help: the words one after another into lines of at most help_width, the
+// first line after `start`, each further one `indent` blanks in. A word longer than a line
+// stands alone on its own.
+std::string filled(std::string_view words, std::string start, std::size_t indent) {
+  std::string text;
+  std::string line = std::move(start);
+  bool line_has_words = false;
+  for (std::size_t at = 0; at < words.size();) {
+    const std::size_t blank = std::min(words.find(' ', at), words.size());
+    const std::string_view word = words.substr(at, blank - at);
+    if (line_has_words && line.size() + 1 + word.size() > help_width) {
+      text.append(line).append("\n");
+      line.assign(indent, ' ');
+      line_has_words = false;
+    }
+    line.append(line_has_words ? " " : "").append(word);
+    line_has_words = true;
+    at = blank + 1;
+  }
+  return text.append(line).append("\n");
+}
+
+// "  -l, --lines=N" and so on.
 std::string names_of(const option& o) {
   std::string names = o.value < view ? std::string("  -") + static_cast<char>(o.value) + ", " : std::string("      ");
   names.append("--").append(o.name);
   if (!o.argument.empty()) names.append("=").append(o.argument);
-  names.append(names.size() < words_column ? words_column - names.size() : 1, ' ');
   return names;
 }
 
-// The option's names, then its words and default filled into lines of at most help_width.
-std::string entry_of(const option& o) {
+}  // namespace
+
+// The names, then the words and the default from the words column on; names that leave less
+// than two blanks before that column stand on a line of their own, the words under them.
+std::string help_entry(const option& o) {
   std::string words = o.words;
   if (!o.default_value.empty())
     words += o.default_value.front() >= '0' && o.default_value.front() <= '9' ? " (default " + o.default_value + ")"
                                                                               : " (default: " + o.default_value + ")";
-  std::string entry = names_of(o);
-  std::size_t line_start = 0;
-  std::size_t at = 0;
-  while (at < words.size()) {
-    const std::size_t blank = words.find(' ', at);
-    const std::string_view word = std::string_view(words).substr(at, blank - at);
-    if (entry.size() - line_start + word.size() > help_width && entry.size() - line_start > words_column) {
-      entry.back() = '\n';
-      line_start = entry.size();
-      entry.append(words_column, ' ');
-    }
-    entry.append(word).append(" ");
-    at = blank == std::string::npos ? words.size() : blank + 1;
-  }
-  entry.back() = '\n';
-  return entry;
+  std::string names = names_of(o);
+  if (names.size() + 2 > words_column)
+    return names.append("\n") + filled(words, std::string(words_column, ' '), words_column);
+  names.resize(words_column, ' ');
+  return filled(words, names, words_column);
 }
+
+namespace {
 
 std::vector<option> the_options() {
   return {
@@ -86,24 +103,20 @@ std::string those_needing_a_file() {
 }
 
 std::string the_help_text() {
-  std::string text =
-      "Usage: sheafwork [OPTION]... [FILE]\n"
-      "Splits a text file into the page files PAGE1.TXT, PAGE2.TXT, ... in the current\n"
-      "directory.\n"
-      "\n"
-      "Without FILE the program asks, on the terminal it runs in, for the file's name,\n"
-      "whether to show what it writes, the lines per page and the characters per line.\n"
-      "With FILE it splits that file at once, asking nothing and without the terminal;\n"
-      "FILE of - is standard input. Long lines are told on standard error, the summary\n"
-      "goes to standard output.\n"
-      "\n";
-  for (const option& o : all()) text += entry_of(o);
-  text.append("\n")
-      .append(those_needing_a_file())
-      .append(
-          " need a FILE. Exit status: 0 done, 1 failed (a missing\n"
-          "FILE, an error report), 2 a bad command line, 128+N ended by signal N.\n");
-  return text;
+  std::string text = "Usage: sheafwork [OPTION]... [FILE]\n";
+  for (const std::string_view paragraph : {
+           "Splits a text file into the page files PAGE1.TXT, PAGE2.TXT, ... in the current directory.",
+           "Without FILE the program asks, on the terminal it runs in, for the file's name, whether to show what it "
+           "writes, the lines per page and the characters per line. With FILE it splits that file at once, asking "
+           "nothing and without the terminal; FILE of - is standard input. Long lines are told on standard error, "
+           "the summary goes to standard output.",
+       })
+    text.append(filled(paragraph, "", 0)).append("\n");
+  for (const option& o : all()) text += help_entry(o);
+  const std::string closing = those_needing_a_file() +
+                              " need a FILE. Exit status: 0 done, 1 failed (a missing FILE, an error report), 2 a bad "
+                              "command line, 128+N ended by signal N.";
+  return text.append("\n").append(filled(closing, "", 0));
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ const option* by_value(int value);
 // "-l" for an option with a letter, else "--view".
 std::string shortest_name(const option& o);
 
+// The option's lines in --help: its names, its words and its default.
+std::string help_entry(const option& o);
+
 // Every option with its default, for --help.
 const std::string& help_text();
 

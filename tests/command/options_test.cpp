@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/readable_names.hpp"
+
 namespace {
 
 // One option's entry in the manual page: its tag line (the names, as ".BR \-l " \fIN\fP, "
@@ -109,5 +111,72 @@ TEST(help_text, names_every_option_with_its_default_in_lines_that_fit) {
   for (std::size_t end = help.find('\n'); end != std::string::npos; start = end + 1, end = help.find('\n', start))
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
 }
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end = text.find('\n'); end != std::string::npos;
+       start = end + 1, end = text.find('\n', start))
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// An option's names with nothing after them, at the start of a line of --help.
+bool names_alone(const std::string& line) {
+  const std::size_t names = line.starts_with("  -") && !line.starts_with("   ") ? 2
+                            : line.starts_with("      --")                      ? 6
+                                                                                : 0;
+  return names != 0 && line.find("  ", names) == std::string::npos;
+}
+
+// Filled, not wrapped by hand: no line of a paragraph or of an option's words could have taken
+// the first word of the line after it. The usage line stands alone.
+TEST(help_text, each_line_is_as_full_as_the_next_word_allows) {
+  const std::vector<std::string> lines = lines_of(options::help_text());
+  for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    const std::string& next = lines[k + 1];
+    const bool words_go_on = next.starts_with(std::string(23, ' ')) && !names_alone(line);
+    const bool paragraph_goes_on = !line.empty() && !line.starts_with(' ') && !next.empty() && !next.starts_with(' ');
+    if (!words_go_on && !paragraph_goes_on) continue;
+    const std::size_t word = next.find_first_not_of(' ');
+    const std::size_t first_word =
+        next.find(' ', word) == std::string::npos ? next.size() - word : next.find(' ', word) - word;
+    EXPECT_GT(line.size() + 1 + first_word, 79u) << line << "\n" << next;
+  }
+}
+
+struct entry_case {
+  const char* name;
+  options::option o;
+  std::string entry;
+};
+
+void PrintTo(const entry_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string words_column(23, ' ');
+
+const entry_case entries[] = {
+    {"words_start_at_their_column",
+     {'x', "extra", "N", true, "7", "an extra rule"},
+     "  -x, --extra=N        an extra rule (default 7)\n"},
+    {"names_leaving_two_blanks_keep_the_words_beside_them",
+     {options::view, "abcdefghijklm", "", true, "", "words"},
+     "      --abcdefghijklm  words\n"},
+    {"names_too_long_stand_alone_with_the_words_under_them",
+     {options::view, "page-name", "FORMAT", true, "", "the names of the page files"},
+     "      --page-name=FORMAT\n" + words_column + "the names of the page files\n"},
+    {"words_filled_under_names_too_long",
+     {'p', "a-very-long-option-name", "", true, "off",
+      "words enough to fill more than the one line that is left beside the column of the words"},
+     "  -p, --a-very-long-option-name\n" + words_column + "words enough to fill more than the one line that is left\n" +
+         words_column + "beside the column of the words (default: off)\n"},
+};
+
+class help_entry : public testing::TestWithParam<entry_case> {};
+
+TEST_P(help_entry, is_filled_under_its_names) { EXPECT_EQ(options::help_entry(GetParam().o), GetParam().entry); }
+
+INSTANTIATE_TEST_SUITE_P(help_text, help_entry, testing::ValuesIn(entries), readable_names{});
 
 }  // namespace

@@ -26,7 +26,7 @@ listed() { LC_ALL=C sort | paste -sd '|'; }
 
 # The options of the manual page: the terms under OPTIONS.
 manual_options=$(awk '/^\.SH/ { options = $2 == "OPTIONS" } options && term { print } { term = $0 == ".TP" }' "$page" |
-  grep -oE '\\-(\\-)?[[:alnum:]]+' | sed 's/[\]//g' | listed)
+  grep -oE '\\-(\\-)?[[:alnum:]]+(\\-[[:alnum:]]+)*' | sed 's/[\]//g' | listed)
 [[ -n $manual_options ]] || fail "no options found in $page"
 long_options=$(tr '|' '\n' <<<"$manual_options" | grep -- '^--' | listed)
 
@@ -82,4 +82,25 @@ expect "-d after the FILE: the directories" "$directories" "" notes.txt -d ""
 expect "after --: a file named like an option" -x.txt - -- -
 expect "a redirection's file" "$files" "" notes.txt ">" ""
 expect "after a redirection: the FILE" "$files" "" -q ">>" log ""
+# The options as read from a help of another shape: a long name with a '-' in it, on a line of
+# its own above its words, and a line of words that starts with an option's name.
+cat >"$work/other_help" <<'EOF'
+#!/bin/sh
+cat <<'HELP'
+Usage: other [OPTION]... [FILE]
+  -p, --page-name=FORMAT
+                       the names of the page files, written as
+                       --page-name says
+      --dry-run        nothing written
+HELP
+EOF
+chmod +x "$work/other_help"
+read_from_other_help() {
+  local -a options=()
+  local -A takes=()
+  _sheafwork_options "$work/other_help"
+  echo "${options[*]} ${takes[-p]-} ${takes[--page-name]-}"
+}
+read=$(read_from_other_help)
+[[ $read == "-p --page-name --dry-run FORMAT FORMAT" ]] || fail "from another help, read: $read"
 echo "completion: $(complete -p sheafwork) offers what it should"
