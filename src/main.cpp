@@ -9,6 +9,7 @@
 #include "command/options.hpp"
 #include "command/scripted_run.hpp"
 #include "dialogue/flow.hpp"
+#include "pagination/page_names.hpp"
 #include "runtime/common/exit_status.hpp"
 #include "runtime/common/interrupt.hpp"
 #include "runtime/common/message.hpp"
@@ -67,6 +68,7 @@ namespace {
 int run_dialogue(const command_line::settings& given) {
   textfile::lone_line_feed_ends_line = given.unix_text;
   utf8_text::source_in_utf8 = given.utf8;
+  page_names::in_use = given.page_names;
 
   interrupt::install();
   crash::install();

@@ -132,11 +132,24 @@ bool take_value(int which, std::string_view value, settings& s) {
   return true;
 }
 
+// Takes --page-name's FORMAT into the settings; false, with the reason, when it is refused.
+bool take_page_name(std::string_view format, settings& s) {
+  std::string why;
+  const std::optional<page_names::naming> naming = page_names::from_format(format, why);
+  if (!naming) {
+    s.reason = "invalid page name: " + quote::always(format) + " (" + why + ")";
+    return false;
+  }
+  s.page_names = *naming;
+  return true;
+}
+
 // Takes one option into the settings; false, with the reason, for a value refused.
 bool take_option(int which, const char* value, settings& s) {
   switch (which) {
     case 'l':
     case 'w': return take_value(which, value, s);
+    case options::page_name: return take_page_name(value, s);
     case 'u': s.unix_text = true; break;
     case 'd': s.directory = value; break;
     case 'q': s.quiet = true; break;

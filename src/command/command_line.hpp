@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dialogue/program_values.hpp"
+#include "pagination/page_names.hpp"
 
 // What the command line asks for, read by getopt_long as the GNU tools read theirs: long options as
 // --name=value or --name value and by any unambiguous start of their name, short options
@@ -32,7 +33,8 @@ struct settings {
   std::string file;  // the source as given; "-" is standard input
   // --directory: where the page files go, as given; none for the working directory
   std::optional<std::string> directory;
-  std::string reason;  // for a usage error, what is wrong, in one line
+  page_names::naming page_names;  // --page-name: how the page files are named
+  std::string reason;             // for a usage error, what is wrong, in one line
 };
 
 // The arguments after the program's own name.

@@ -79,6 +79,9 @@ std::vector<option> the_options() {
        "longest line copied without a notice, " + number(shortest_max_line_chars) + " to " + largest},
       {'d', "directory", "DIR", true, "the current directory",
        "write the page files in DIR, which must exist; FILE is still found from the current directory"},
+      {page_name, "page-name", "FORMAT", false, "PAGE%d.TXT",
+       "name the page files by FORMAT, used as given: one %d or %0Nd (N digits at least) for the page number, %% "
+       "for a percent sign; also in the dialogue"},
       {'q', "quiet", "", true, "off", "no summary on standard output; failures and long lines are still told"},
       {view, "view", "", true, "off", "also write every line written, notes included, to standard output"},
       {'u', "lf", "", false, "off",

@@ -10,7 +10,7 @@ namespace options {
 
 // What getopt_long gives for an option: its letter, or for one without a letter of its own a
 // value no character has.
-enum : int { view = 256, help, version, utf8 };
+enum : int { view = 256, help, version, utf8, page_name };
 
 struct option {
   int value;                  // the letter, or one of the values above

@@ -9,6 +9,7 @@
 #include "dialogue/program_values.hpp"
 #include "dialogue/wording.hpp"
 #include "pagination/failure_message.hpp"
+#include "pagination/page_names.hpp"
 #include "pagination/run_kind.hpp"
 #include "pagination/splitter.hpp"
 #include "pagination/standard_streams.hpp"
@@ -96,6 +97,7 @@ int run(const command_line::settings& given) {
   p.max_line_chars = given.max_line_chars;
   p.source_name = given.file;
   textfile::write_directory = given.directory;
+  page_names::in_use = given.page_names;
   try {
     // An empty DIR names no directory, as it names no file: it is missing, not the working one.
     if (given.directory) check_write_directory(*given.directory);

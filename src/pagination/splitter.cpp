@@ -1,6 +1,7 @@
 #include "pagination/splitter.hpp"
 
 #include "dialogue/program_values.hpp"
+#include "pagination/page_names.hpp"
 #include "pagination/run_kind.hpp"
 #include "runtime/common/errors.hpp"
 #include "runtime/common/utf8_text.hpp"
@@ -23,13 +24,14 @@ std::int16_t length_of(const std::string& line) {
 
 }  // namespace
 
-std::string page_file_name(int n) { return "PAGE" + number_text(n) + ".TXT"; }
+std::string page_file_name(std::int64_t n) { return page_names::name_of(page_names::in_use, n); }
 
 namespace {
 
 void open_page_file() {
+  const auto how = page_names::in_use.chosen ? textfile::spelling::as_given : textfile::spelling::typed;
   textfile::open_for_writing(program_values::page_file, page_file_name(program_values::program.page_number),
-                             position::open_page_file);
+                             position::open_page_file, how);
 }
 
 // Sets current_line to the note for the current page number.

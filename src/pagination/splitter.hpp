@@ -12,10 +12,11 @@ namespace splitter {
 // the summary's two figures.
 void split_source();
 
-// The name page n has on disk, where a page of another spelling does not stand for it: "PAGE",
-// its number, ".TXT". The file services raise every name to capitals, so this is the name
-// they create, the name they look for and the name a message gives.
-std::string page_file_name(int n);
+// The name page n has on disk, where a page of another spelling does not stand for it: by
+// default "PAGE", its number, ".TXT", which the file services raise to capitals anyway, so
+// this is the name they create, the name they look for and the name a message gives; else as
+// --page-name made it (page_names::in_use), used as it stands.
+std::string page_file_name(std::int64_t n);
 
 // The bare decimal digits of n.
 std::string number_text(int n);

@@ -51,6 +51,11 @@ command_line::settings as_utf8(command_line::settings s) {
   return s;
 }
 
+command_line::settings named(command_line::settings s, std::string before, std::string after, std::size_t width) {
+  s.page_names = {std::move(before), std::move(after), width, true};
+  return s;
+}
+
 command_line::settings usage(std::string reason) {
   command_line::settings s = giving(action::usage_error);
   s.reason = std::move(reason);
@@ -85,6 +90,7 @@ TEST_P(command_line_parse, gives_the_settings_or_the_reason) {
   EXPECT_EQ(got.directory, want.directory);
   EXPECT_EQ(got.quiet, want.quiet);
   EXPECT_EQ(got.utf8, want.utf8);
+  EXPECT_TRUE(got.page_names == want.page_names);
 }
 
 const parse_case cases[] = {
@@ -130,6 +136,18 @@ const parse_case cases[] = {
     {"utf8_alone_is_the_dialogue", {"--utf8"}, as_utf8(giving(action::dialogue))},
     {"utf8_with_lf_is_the_dialogue", {"-u", "--utf8"}, as_utf8(giving(action::dialogue, true))},
     {"utf8_by_a_start_of_its_name", {"--ut", "a"}, as_utf8(split_of("a"))},
+
+    // The page names, in a scripted run and in the dialogue.
+    {"page_name_with_equals", {"--page-name=page%03d.txt", "a"}, named(split_of("a"), "page", ".txt", 3)},
+    {"page_name_apart_by_a_start_of_its_name", {"a", "--pa", "%d"}, named(split_of("a"), "", "", 0)},
+    {"page_name_is_the_dialogue", {"--page-name=p%d", "-u"}, named(giving(action::dialogue, true), "p", "", 0)},
+    {"page_name_refused",
+     {"--page-name=page.txt", "a"},
+     usage("invalid page name: 'page.txt' (no %d for the page number)")},
+    {"page_name_refused_in_the_dialogue",
+     {"--page-name=a/%d"},
+     usage("invalid page name: 'a/%d' (a '/', which no page name may hold: -d names the directory)")},
+    {"page_name_missing", {"a", "--page-name"}, usage("option '--page-name' requires an argument")},
 
     // --help and --version win where they stand, as in the GNU tools.
     {"help", {"--help"}, giving(action::help)},

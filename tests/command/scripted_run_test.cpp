@@ -372,7 +372,7 @@ TEST_F(scripted_run_test, view_into_a_closed_pipe_ends_by_sigpipe_unless_it_was_
   EXPECT_EQ(page_files(), (std::map<std::string, std::string>{{"PAGE1.TXT", "line 1\r\n"}}));
 }
 
-enum class left_as { the_source, pipe, another_users_page };
+enum class left_as { the_source, pipe, link, another_users_page };
 
 struct spelt_case {
   const char* what;
@@ -396,7 +396,10 @@ TEST_P(page_is_named_as_spelt_on_disk, in_the_message) {
   fs::create_directory("shared");
   fs::permissions("shared", fs::perms(01777));
   if (c.kind == left_as::another_users_page && geteuid() != 0) GTEST_SKIP() << "leaving another user's file needs root";
-  if (c.kind == left_as::pipe) {
+  if (c.kind == left_as::link) {
+    write_bytes("elsewhere", "1\r\n2\r\n");
+    fs::create_symlink(fs::absolute("elsewhere"), c.stored);
+  } else if (c.kind == left_as::pipe) {
     ASSERT_EQ(mkfifo(c.stored, 0666), 0);
   } else {
     write_bytes(c.stored, "1\r\n2\r\n");
@@ -435,6 +438,19 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                "SOURCE.TXT",
                                "Page1.txt: access refused (Error 75 at pgm-ctr: 20)"},
+                    // A name the user chose is checked as the default's are.
+                    spelt_case{"a source that is its own page named by --page-name",
+                               "p%1.txt",
+                               left_as::the_source,
+                               {"--page-name=p%%%d.txt"},
+                               "p%1.txt",
+                               "p%1.txt: in use, write-protected, or the source itself (Error 70 at pgm-ctr: 20)"},
+                    spelt_case{"a link left as a page named by --page-name",
+                               "out/p01",
+                               left_as::link,
+                               {"-d", "out", "--page-name=p%02d"},
+                               "SOURCE.TXT",
+                               "out/p01: access refused (Error 75 at pgm-ctr: 20)"},
                     spelt_case{"another user's page in a sticky directory",
                                "shared/page2.txt",
                                left_as::another_users_page,
@@ -491,6 +507,62 @@ TEST_F(scripted_run_test, a_directory_another_run_holds_is_refused_before_any_pa
     fs::remove(stale);
     fs::remove(std::string(c.held) + "/PAGE2.TXT");
   }
+}
+
+// The files of a directory, by name.
+std::map<std::string, std::string> files_in(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(directory))
+    files[entry.path().filename().string()] = file_bytes(entry.path());
+  return files;
+}
+
+// A page name given is used exactly as it stands: not raised to capitals, not found in
+// another spelling (a stale page of another case stays as it was), naming no device; the
+// pages are the default's under the new names, and the directory is held for the run as it is
+// for them.
+TEST_F(scripted_run_test, a_page_name_given_is_used_exactly_as_it_stands) {
+  write_bytes("SOURCE.TXT", "1\r\n2\r\n3\r\n");
+  fs::create_directory("out");
+  ASSERT_EQ(captured([] {
+              return scripted_run::run(split_of("SOURCE.TXT", {"-q", "-l", "3", "-d", "out"}));
+            }).status,
+            0);
+  const auto by_default = files_in("out");
+  ASSERT_EQ(by_default.size(), 2u);
+  fs::remove_all("out");
+  fs::create_directory("out");
+  write_bytes("out/PAGE01.TXT", "stale\r\n");
+  write_bytes("out/Page02.txt", "stale\r\n");
+
+  for (const char* format : {"page%02d.txt", "NULL:%d", "LPT1:%d"}) {
+    SCOPED_TRACE(format);
+    const std::string option = std::string("--page-name=") + format;
+    fresh_program();
+    const outcome run = captured([&] {
+      return scripted_run::run(split_of("SOURCE.TXT", {"-q", "-l", "3", "-d", "out", option}));
+    });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_EQ(files_in("out"), (std::map<std::string, std::string>{{"PAGE01.TXT", "stale\r\n"},
+                                                                 {"Page02.txt", "stale\r\n"},
+                                                                 {"page01.txt", by_default.at("PAGE1.TXT")},
+                                                                 {"page02.txt", by_default.at("PAGE2.TXT")},
+                                                                 {"NULL:1", by_default.at("PAGE1.TXT")},
+                                                                 {"NULL:2", by_default.at("PAGE2.TXT")},
+                                                                 {"LPT1:1", by_default.at("PAGE1.TXT")},
+                                                                 {"LPT1:2", by_default.at("PAGE2.TXT")}}));
+
+  const directory_lock other("out", LOCK_EX);
+  ASSERT_TRUE(other.taken());
+  fresh_program();
+  const outcome held = captured([] {
+    return scripted_run::run(split_of("SOURCE.TXT", {"-d", "out", "--page-name=new%d"}));
+  });
+  EXPECT_EQ(held.status, 1);
+  EXPECT_EQ(held.err, told::message("out: held by another sheafwork run (Error 70 at pgm-ctr: 15)"));
+  EXPECT_FALSE(fs::exists("out/new1"));
 }
 
 // The name from the command line is the file system's own: an entry spelt exactly so wins,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogue/program_values.hpp"
+#include "pagination/page_names.hpp"
 #include "runtime/common/exit_status.hpp"
 #include "runtime/console/console.hpp"
 #include "support/case_names.hpp"
@@ -258,6 +259,31 @@ TEST_F(flow_test, viewing_echoes_what_is_written_before_the_summary) {
   EXPECT_EQ(trimmed_row(summary, 21), told::pages_written_row(3));
   EXPECT_EQ(summary.at(12, 1).foreground, 7);
   EXPECT_EQ(summary.at(14, 6).foreground, 7);
+}
+
+// With a page name given, the dialogue shows the same screens and writes the same pages, under
+// the names given, used as they stand.
+TEST_F(flow_test, a_page_name_given_changes_the_names_of_the_pages_only) {
+  write_bytes("notes.txt", "one\r\n" + std::string(80, 'x') + "\r\nthree\r\n");
+  const std::string keys = " notes.txt\ry2\r\r\r ";
+  ASSERT_EQ(run_with(keys), 0);
+  const std::vector<terminal::screen> screens = scripted::screens_at_waits;
+  const std::string pages[] = {file_bytes("PAGE1.TXT"), file_bytes("PAGE2.TXT"), file_bytes("PAGE3.TXT")};
+  for (const char* page : {"PAGE1.TXT", "PAGE2.TXT", "PAGE3.TXT"}) std::filesystem::remove(page);
+  write_bytes("Page01.txt", "stale\r\n");
+
+  fresh_program();
+  std::string why;
+  page_names::in_use = *page_names::from_format("page%02d.txt", why);
+  ASSERT_EQ(run_with(keys), 0);
+  ASSERT_EQ(scripted::screens_at_waits.size(), screens.size());
+  for (std::size_t k = 0; k < screens.size(); ++k)
+    EXPECT_EQ(dump(scripted::screens_at_waits[k]), dump(screens[k])) << k;
+  EXPECT_EQ(file_bytes("page01.txt"), pages[0]);
+  EXPECT_EQ(file_bytes("page02.txt"), pages[1]);
+  EXPECT_EQ(file_bytes("page03.txt"), pages[2]);
+  EXPECT_EQ(file_bytes("Page01.txt"), "stale\r\n");
+  EXPECT_FALSE(std::filesystem::exists("PAGE1.TXT"));
 }
 
 TEST_F(flow_test, source_that_is_also_a_page_file_is_never_emptied) {

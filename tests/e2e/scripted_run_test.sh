@@ -100,13 +100,18 @@ notes.txt other.txt|extra operand 'other.txt'
 -d .|option '-d' is for a split of a FILE named on the command line
 --quiet|option '--quiet' is for a split of a FILE named on the command line
 notes.txt --directory|option '--directory' requires an argument
+--page-name=page.txt notes.txt|invalid page name: 'page.txt' (no %d for the page number)
+--page-name=p%d-%d notes.txt|invalid page name: 'p%d-%d' (more than one %d)
+--page-name=p%s notes.txt|invalid page name: 'p%s' ('%s' is not %d, %0Nd or %%)
+--page-name=pages/%d|invalid page name: 'pages/%d' (a '/', which no page name may hold: -d names the directory)
+--page-name= notes.txt|invalid page name: '' (empty; it needs a %d for the page number)
 EOF_CASES
 
 # --help and --version, with every option and its default.
 run --help
 [[ $status == 0 && ! -s "$dir/err" ]] || fail "--help: status $status"
 for shown in '-l, --lines=N' '(default 75)' '-w, --width=N' '(default 72)' '--view' '-u, --lf' '--version' \
-  '-d, --directory=DIR' '-q, --quiet' '--utf8'; do
+  '-d, --directory=DIR' '-q, --quiet' '--utf8' '--page-name=FORMAT'; do
   grep -qF -- "$shown" "$dir/out" || fail "--help does not show $shown"
 done
 run --version

@@ -1,6 +1,7 @@
 #include "support/fresh_program.hpp"
 
 #include "dialogue/program_values.hpp"
+#include "pagination/page_names.hpp"
 #include "pagination/run_kind.hpp"
 #include "runtime/common/utf8_text.hpp"
 #include "runtime/console/console.hpp"
@@ -17,4 +18,5 @@ void fresh_program() {
   textfile::lone_line_feed_ends_line = false;
   textfile::write_directory.reset();
   utf8_text::source_in_utf8 = false;
+  page_names::in_use = {};
 }

@@ -74,9 +74,10 @@ handles::descriptor open_page(const name_lookup::write_target& target, int direc
 
 }  // namespace
 
-opened_page open(std::string_view spelling, int directory, errors::position at) {
+opened_page open(std::string_view spelling, int directory, errors::position at, lookup how) {
   last_name = {std::string(spelling), std::string(spelling)};
-  const name_lookup::write_target target = name_lookup::to_write(spelling, directory, at);
+  const name_lookup::write_target target = how == lookup::exact ? name_lookup::write_target{std::string(spelling), {}}
+                                                                : name_lookup::to_write(spelling, directory, at);
   opened_page page;
   page.handle = open_page(target, directory, page.created, at);
   // A file this opening created is a new plain file, empty, and not the source; only one that

@@ -28,11 +28,15 @@ struct page_name {
 };
 inline page_name last_name;
 
+// How a page's name is found in its directory: as a typed name, in capitals or in another
+// spelling that stands for it; or exactly as spelt, for a name the user chose.
+enum class lookup { other_spellings, exact };
+
 // Opens the page spelt so (its last part only, not a device) in the directory open as
 // `directory`: a file spelt as it in capitals first, then one of another spelling that stands
-// for it (name_lookup::to_write), else it is created in capitals. An existing one is not
-// emptied yet.
-opened_page open(std::string_view spelling, int directory, errors::position at);
+// for it (name_lookup::to_write), else it is created in capitals; or, looked up exactly, the
+// file spelt so, else it is created so. An existing one is not emptied yet.
+opened_page open(std::string_view spelling, int directory, errors::position at, lookup how = lookup::other_spellings);
 
 // Empties an existing page in place, cut only when it holds anything (a cut costs a flush at
 // closing on some file systems); an interrupted cut is tried again.

@@ -140,16 +140,17 @@ opening open_if_present(int file_number, std::string_view name, errors::position
   return opening::no_such_file;
 }
 
-void open_for_writing(int file_number, std::string_view name, errors::position at) {
-  const std::string spelling = checked_name(file_number, name, at);
-  if (const devices::device* d = devices::named(name_spelling::capitals(spelling)))
+void open_for_writing(int file_number, std::string_view name, errors::position at, spelling how) {
+  const std::string spelling = checked_name(file_number, name, at, how);
+  if (const devices::device* d = how == spelling::typed ? devices::named(name_spelling::capitals(spelling)) : nullptr)
     return open_device(file_number, *d, direction::writing, at);
   // No file can be created under a name holding code 0.
   if (spelling.find('\0') != std::string::npos) errors::raise(error_numbers::bad_name, at);
 
   std::string last_part;
   const int directory = held_directory_of(spelling, last_part, at);
-  page_files::opened_page page = page_files::open(last_part, directory, at);
+  const auto lookup = how == spelling::typed ? page_files::lookup::other_spellings : page_files::lookup::exact;
+  page_files::opened_page page = page_files::open(last_part, directory, at, lookup);
   if (!page.created && file_table::being_read(page.status)) errors::raise(error_numbers::in_use, at);
   page_files::empty(page, at);
   open_file f;

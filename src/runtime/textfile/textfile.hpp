@@ -68,8 +68,9 @@ std::optional<std::uint64_t> size_of(int file_number);
 // directory fails with 75 before anything changes; a file open for reading fails with 70. A
 // name without a directory part goes in the directory held (hold_page_directory), which is
 // held now, with `at`, if none is; a name with one, never a page's, has its own directory held
-// in place of that.
-void open_for_writing(int file_number, std::string_view name, errors::position at);
+// in place of that. A name given as_given is used exactly as it stands: its bytes unchanged,
+// no other spelling looked for, no device.
+void open_for_writing(int file_number, std::string_view name, errors::position at, spelling how = spelling::typed);
 
 // `name`, a file to be written, as its directory spells it once it has been opened or refused:
 // the entry that stood for it (a stale page2.txt for PAGE2.TXT), else `name` as it is.
