@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-// A failure stops the step that raised it at once and travels, as an exception, to the one
-// dispatch in the dialogue's flow. It carries what failed and the fixed place that failed.
+// A failure stops the step that raised it at once and travels, as an exception, to the run that
+// took the step: the dialogue's flow, which reports it on the screen (source::stop_with_report),
+// or a scripted run, which tells it on standard error (scripted_run). It carries what failed and
+// the fixed place that failed.
 namespace errors {
 
 struct failure {
@@ -15,9 +17,17 @@ struct failure {
   int file_number = 0;
 };
 
-// Every place in the program that can fail, each with its own fixed number. A number belongs
-// to the place, not to the route that led there: opening a page file fails with the same
-// position for page 1 and for page 900.
+// Every place in the program that can fail, each with its own fixed number, which a report
+// names after "pgm-ctr". A number belongs to the place, not to the route that led there:
+// opening a page file fails with the same position for page 1 and for page 900.
+//
+// Numbering a new place: it joins the group of the step it is in and takes the next number
+// after that group's last one, where that number is free (a new answer of the dialogue: 4). A
+// place that fits no group, or whose group has no number left before the next group, starts a
+// group of its own at the next free ten (50). A number once given is never given again, nor
+// moved to another place: a report read from an older version still names the place it names.
+// The new place is added to the manual page's list of places under DIAGNOSTICS, which
+// errors_test holds to this list, and to each switch over `position` that the compiler names.
 enum class position : int {
   // dialogue
   lines_per_page_answer = 1,  // the answer taken as an integer

@@ -3,8 +3,8 @@
 namespace message {
 
 std::string prefixed(std::string_view text) {
-  std::string told = "sheafwork: ";
-  return told.append(text);
+  std::string named = "sheafwork: ";
+  return named.append(text);
 }
 
 std::string line(std::string_view text) { return prefixed(text).append(1, '\n'); }

@@ -32,9 +32,9 @@ void draw_now() {
 // Output before the first wait starts the clock instead of drawing, so that a first screen
 // written at once (the title) goes out whole at its key wait.
 void screen_changed() {
-  const auto now = std::chrono::steady_clock::now();
-  if (last_draw == std::chrono::steady_clock::time_point{}) last_draw = now;
-  if (now - last_draw >= draw_interval) draw_now();
+  const auto at = std::chrono::steady_clock::now();
+  if (last_draw == std::chrono::steady_clock::time_point{}) last_draw = at;
+  if (at - last_draw >= draw_interval) draw_now();
 }
 
 int wait_for_key() {
