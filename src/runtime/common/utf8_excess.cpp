@@ -9,10 +9,8 @@
 #include "runtime/common/utf8_scan.hpp"
 #include "runtime/common/utf8_widths.hpp"
 
-// The count is what decoding a character at a time gives, since the bytes after a sequence's
-// lead are continuation bytes, never a lead: every valid sequence is met at its lead, whatever
-// comes before it. The bytes are taken a stretch at a time; a sequence may run into the next
-// stretch, and its bytes are read where they stand.
+// The bytes are taken a stretch at a time; a sequence may run into the next stretch, and its
+// bytes are read where they stand.
 namespace utf8_excess {
 namespace {
 
@@ -53,6 +51,21 @@ unsigned stretch_excess(const unsigned char* bytes, starts s, std::uint64_t comm
 
 }  // namespace
 
+// What it counts: for each valid sequence, its bytes less its columns; every other byte adds
+// nothing. "a\xC3\xA9\xE6\x97\xA5\xE6\x97x" is a, e-acute, U+65E5 and the cut-short
+// "\xE6\x97" before x: 9 bytes. Decoded a character at a time it is a (1 column), e-acute
+// (2 bytes, 1 column), U+65E5 (3 bytes, 2 columns), then \xE6, \x97 and x, each a byte alone
+// in one column: 7 columns. Here the starts are found instead, each lead with as many
+// continuation bytes after it as it needs: \xC3 and the first \xE6, not the second, which has
+// one; their excesses are 1 and 1, and 9 - 2 is the same 7.
+//
+// Why that is always the same count: a continuation byte (0x80-0xBF) is never a lead, so a
+// decoder that takes a byte alone never skips a lead, and one that takes a whole sequence skips
+// only continuation bytes. It meets every lead, and takes a sequence whole exactly where the
+// lead has its continuation bytes and the form is valid: where the starts are found. A form
+// that has the bytes but is not valid (an overlong one, a surrogate) is found as a start too,
+// and the table gives it 0, as its bytes decoded one at a time take a column each.
+//
 // The last stretches are copied into zeros, which no sequence takes for its own, so that
 // nothing is read past the text: a stretch of the text itself has 3 of its bytes after it. The
 // kinds are found for a group of stretches at a time, and for the one after the group, whose
