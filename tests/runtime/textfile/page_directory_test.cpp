@@ -1,7 +1,9 @@
 #include "runtime/textfile/page_directory.hpp"
 
+#include <dlfcn.h>
 #include <sys/file.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "runtime/textfile/file_test_support.hpp"
@@ -9,6 +11,18 @@
 
 // The directory the pages go in: opened once, locked for the split, and worked in through its
 // handle whatever becomes of its name.
+
+// The error a flock is to fail with, as on a file system that cannot lock; 0: locks are taken.
+int flock_failure = 0;
+
+extern "C" int flock(int fd, int operation) {
+  static const auto real = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+  if (flock_failure != 0) {
+    errno = flock_failure;
+    return -1;
+  }
+  return real(fd, operation);
+}
 
 namespace {
 
@@ -75,6 +89,37 @@ TEST_F(page_directory_test, a_directory_another_run_holds_is_refused) {
   }
   EXPECT_EQ(entries_here().size(), 1U);
   EXPECT_TRUE(fs::is_empty("out"));
+}
+
+// Where the file system cannot lock (NFS: ENOLCK, or EBADF for a directory not open for
+// writing; EOPNOTSUPP elsewhere) the split goes on without the lock; only a lock held by
+// another is a refusal.
+TEST_F(page_directory_test, a_directory_that_cannot_be_locked_is_written_unlocked) {
+  struct lock_case {
+    const char* what;
+    int flock_error;
+    int refused;
+  };
+  const lock_case cases[] = {
+      {"no locks (ENOLCK)", ENOLCK, 0},
+      {"no locking here (EOPNOTSUPP)", EOPNOTSUPP, 0},
+      {"locks only on what is open for writing (EBADF)", EBADF, 0},
+      {"held by another (EWOULDBLOCK)", EWOULDBLOCK, 70},
+  };
+  textfile::write_directory = "out";
+  for (const lock_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    flock_failure = c.flock_error;
+    const int refused = refused_at_lock();
+    flock_failure = 0;
+    EXPECT_EQ(refused, c.refused);
+    if (refused != 0) continue;
+    ASSERT_EQ(open_as(way::writing, page, "PAGE1.TXT"), 0);
+    textfile::write_text_line(page, "page", at);
+    textfile::close_all_files(at);
+    EXPECT_EQ(contents("out/PAGE1.TXT"), "page\r\n");
+    fs::remove("out/PAGE1.TXT");
+  }
 }
 
 // Every page lands in the directory held at the start: renamed, and its name taken by a link
