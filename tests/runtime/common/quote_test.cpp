@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         quote_case{"a stray byte", "\xFF.txt", "''$'\\377''.txt'"},
         quote_case{"a sequence cut short", "caf\xC3", "'caf'$'\\303'"},
         quote_case{"an overlong slash", "\xC0\xAF", "''$'\\300\\257'"},
+        quote_case{"an overlong form of three bytes", "\xE0\x83\xA9", "''$'\\340\\203\\251'"},
         quote_case{"a surrogate", "\xED\xA0\x80", "''$'\\355\\240\\200'"},
         quote_case{"past U+10FFFF", "\xF4\x90\x80\x80", "''$'\\364\\220\\200\\200'"},
         quote_case{"a quote after escapes", "\n'", "''$'\\n'\\'''"},
