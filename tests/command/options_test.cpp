@@ -179,4 +179,49 @@ TEST_P(help_entry, is_filled_under_its_names) { EXPECT_EQ(options::help_entry(Ge
 
 INSTANTIATE_TEST_SUITE_P(help_text, help_entry, testing::ValuesIn(entries), readable_names{});
 
+// The first line of an option's entry: "  -l, --lines=N ...", "      --view ...".
+bool starts_an_entry(const std::string& line) {
+  return (line.starts_with("  -") && line.size() > 3 && line[3] != ' ') || line.starts_with("      --");
+}
+
+// Every line of an option's words begins in one column: a line they are carried onto begins
+// where they begin on the entry's first line, or, where the names stand alone, on the next.
+TEST(help_text, words_carried_onto_further_lines_start_in_the_column_of_the_first) {
+  const std::vector<std::string> lines = lines_of(options::help_text());
+  std::size_t carried = 0;
+  for (const options::option& o : options::all()) {
+    std::string names = "--" + std::string(o.name);
+    if (!o.argument.empty()) names.append("=").append(o.argument);
+    const auto names_it = [&](const std::string& line) {
+      return starts_an_entry(line) && (line.find(names + " ") != std::string::npos || line.ends_with(names));
+    };
+    std::size_t k = 0;
+    while (k < lines.size() && !names_it(lines[k])) ++k;
+    ASSERT_LT(k, lines.size()) << names << " has no entry";
+    std::size_t column = lines[k].find_first_not_of(' ', lines[k].find(names) + names.size());
+    if (column == std::string::npos && ++k < lines.size()) column = lines[k].find_first_not_of(' ');
+    for (++k; k < lines.size() && lines[k].starts_with(' ') && !starts_an_entry(lines[k]); ++k, ++carried)
+      EXPECT_EQ(lines[k].find_first_not_of(' '), column) << names << ":\n" << lines[k];
+  }
+  EXPECT_GT(carried, 0U) << "no option's words are carried onto a further line";
+}
+
+// The closing paragraph names each option that needs a FILE as it is typed: by its letter
+// where it has one, else by its long name (--view).
+TEST(help_text, closing_paragraph_names_the_options_needing_a_file_as_typed) {
+  const std::string& help = options::help_text();
+  const std::string closing = help.substr(help.rfind("\n\n") + 1);
+  const auto is_word_end = [](char c) { return c == ',' || c == ' ' || c == '\n'; };
+  for (const options::option& o : options::all()) {
+    if (!o.needs_file) continue;
+    const bool letter = o.value < 128;
+    const std::string typed = letter ? std::string("-") + static_cast<char>(o.value) : "--" + std::string(o.name);
+    bool named = false;
+    for (std::size_t at = closing.find(typed); at != std::string::npos && !named; at = closing.find(typed, at + 1))
+      named = (closing[at - 1] == ' ' || closing[at - 1] == '\n') && at + typed.size() < closing.size() &&
+              is_word_end(closing[at + typed.size()]);
+    EXPECT_TRUE(named) << typed << " is not named in: " << closing;
+  }
+}
+
 }  // namespace
