@@ -212,6 +212,7 @@ TEST_F(scripted_run_test, file_named_is_opened_as_given_or_told_why_not) {
   write_bytes(deep + "notes.txt", "deep\r\n");
   const std::string over_255(256, 'n');
   const file_case cases[] = {
+      {"a file missing in the root directory", "/nothere.txt", 1, told::message(told::not_found("/nothere.txt"))},
       {"a directory on the way missing", "nodir/notes.txt", 1,
        told::message("nodir/notes.txt: No such file or directory (Error 76 at pgm-ctr: 11)")},
       {"a directory as the file", "folder", 1, told::message("folder: Is a directory (Error 75 at pgm-ctr: 11)")},

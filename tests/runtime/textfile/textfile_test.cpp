@@ -44,6 +44,7 @@ TEST_F(textfile_test, opening_failures_on_real_fixtures) {
   const opening_case cases[] = {
       {"missing file", way::reading, "MISSING.TXT", 53},
       {"missing file in an existing directory", way::reading, "folder/missing.txt", 53},
+      {"missing file in the root directory", way::reading, "/nothere.txt", 53},
       {"an entry that is only the start of the name", way::reading, "folder/notes.txt", 53},
       {"missing directory", way::reading, "NODIR/FILE.TXT", 76},
       {"missing directory, writing", way::writing, "NODIR/PAGE1.TXT", 76},
