@@ -71,6 +71,8 @@ expect "-l: nothing for a number" "" "" -l ""
 expect "--width=: nothing for a number" "" "" --width =
 expect "after -d DIR: the files" "$files" "" -d out ""
 expect "after -dDIR: the files" "$files" "" -dout ""
+expect "after -dDIR of one letter: the files" "$files" "" -dx ""
+expect "after -qdDIR of one letter: the files" "$files" "" -qdx ""
 expect "after --lines=3: the files" "$files" "" --lines = 3 ""
 expect "after --help: nothing" "" "" --help ""
 expect "after --help and more: no option either" "" - --help -u -
