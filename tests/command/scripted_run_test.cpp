@@ -608,6 +608,18 @@ TEST_F(scripted_run_test, directory_takes_the_page_files) {
   EXPECT_EQ(file_bytes("out/PAGE1.TXT"), "1\r\n");
 }
 
+// -d may name a link to a directory: the pages go in the directory it points to, and the link
+// stays a link.
+TEST_F(scripted_run_test, directory_named_by_a_link_takes_the_page_files_where_it_points) {
+  write_bytes("SOURCE.TXT", "1\r\n");
+  fs::create_directory("pages");
+  fs::create_directory_symlink("pages", "link");
+  const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"-q", "-d", "link"})); });
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(file_bytes("pages/PAGE1.TXT"), "1\r\n");
+  EXPECT_TRUE(fs::is_symlink("link"));
+}
+
 // Each message that names the source quotes it as the not-found one does; standard input is
 // named in words.
 TEST_F(scripted_run_test, every_message_names_the_source_quoted) {
