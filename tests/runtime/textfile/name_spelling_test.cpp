@@ -33,6 +33,8 @@ TEST_F(name_spelling_test, names_reach_the_disk_as_the_characters_they_show) {
   const spelling_case cases[] = {
       {"UTF-8: a typed e-acute finds it on disk", "C.UTF-8", "caf\x82.txt", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
       {"UTF-8: and in capitals", "C.UTF-8", "caf\x82.txt", "CAF\xC3\xA9.TXT", "CAF\xC3\xA9.TXT"},
+      {"UTF-8: code 128, the first beyond ASCII, finds its C-cedilla", "C.UTF-8", "\x80.txt", "\xC3\x87.txt",
+       "\xC3\x87.txt"},
       {"UTF-8: codes 0xE0-0xFE are created as their characters", "C.UTF-8", typed_codes, "",
        "PAGE\u03B1\u00DF\u0393\u03C0\u03A3\u03C3\u00B5\u03C4\u03A6\u0398\u03A9\u03B4\u221E\u03C6\u03B5\u2229"
        "\u2261\u00B1\u2265\u2264\u2320\u2321\u00F7\u2248\u00B0\u2219\u00B7\u221A\u207F\u00B2\u25A0.TXT"},
