@@ -20,17 +20,22 @@ start_in_pane() {
   start_program
 }
 
-# Never before a second has passed: three lines fed at once, and the run ended, show no
-# progress. All the pane was sent is kept, so that a line drawn and then erased is seen too.
-# The run's second starts no earlier than the FIFO has a writer, and ends before its status.
+# Never before a second has passed: three lines fed at once, a fourth half a second after
+# they are split, and the run ended, show no progress. All the pane was sent is kept, so that
+# a line drawn and then erased is seen too. The run's second starts no earlier than the FIFO
+# has a writer, and ends before its status.
 start_in_pane -u early.fifo
 tmux_ pipe-pane -t main "cat >>'$dir/early.log'"
 started=$(date +%s%N)
 exec 6<>early.fifo
 printf 'line 1\nline 2\nline 3\n' >&6
-# Closed only once the program has the FIFO open too, or the lines would go with it.
-three_lines_split() { [[ -f PAGE1.TXT && $(wc -l <PAGE1.TXT) == 3 ]]; }
-wait_until "the three lines to be split" three_lines_split
+lines_split() { [[ -f PAGE1.TXT && $(wc -l <PAGE1.TXT) == "$1" ]]; }
+wait_until "the three lines to be split" lines_split 3
+# The run has read its lines: half a second on is half a second into its time at least.
+sleep 0.5
+printf 'line 4\n' >&6
+# Closed only once the program has the line, or it would go with the FIFO.
+wait_until "the fourth line to be split" lines_split 4
 exec 6>&-
 wait_for_status
 ended=$(date +%s%N)
