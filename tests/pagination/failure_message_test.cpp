@@ -127,6 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  32767,
                                  "",
                                  "notes.txt: more than 32767 pages (Error 6 at pgm-ctr: 30)"},
+                    // Where the split meets it: the continued-on note of page 32767, written into
+                    // that page, and still the source's fault, not the page's.
+                    message_case{"page 32768 in the note",
+                                 {6, at(position::next_page_in_note), 0},
+                                 "notes.txt",
+                                 32767,
+                                 32767,
+                                 "",
+                                 "notes.txt: more than 32767 pages (Error 6 at pgm-ctr: 27)"},
                     message_case{"a line over the longest",
                                  {15, at(position::read_source_line), 0},
                                  "notes.txt",
