@@ -106,7 +106,7 @@ std::string those_needing_a_file() {
 }
 
 std::string the_help_text() {
-  std::string text = "Usage: sheafwork [OPTION]... [FILE]\n";
+  std::string text = filled("Usage: sheafwork [OPTION]... [FILE]", "", 0);
   for (const std::string_view paragraph : {
            "Splits a text file into the page files PAGE1.TXT, PAGE2.TXT, ... in the current directory.",
            "Without FILE the program asks, on the terminal it runs in, for the file's name, whether to show what it "

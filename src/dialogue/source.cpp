@@ -1,4 +1,4 @@
-#include "pagination/source.hpp"
+#include "dialogue/source.hpp"
 
 #include <string>
 
