@@ -9,7 +9,7 @@
 #include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
 #include "dialogue/screen_layout.hpp"
-#include "dialogue/source.hpp"
+#include "pagination/source.hpp"
 #include "pagination/splitter.hpp"
 #include "runtime/common/errors.hpp"
 #include "runtime/common/exit_status.hpp"

@@ -1,4 +1,4 @@
-#include "dialogue/source.hpp"
+#include "pagination/source.hpp"
 
 #include <gtest/gtest.h>
 
