@@ -1,11 +1,18 @@
 #include "runtime/textfile/file_table.hpp"
 
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 #include <cerrno>
 #include <list>
 #include <new>
+#include <optional>
 
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/textfile/file_errors.hpp"
+#include "runtime/textfile/name_lookup.hpp"
+#include "runtime/textfile/name_spelling.hpp"
 
 namespace file_table {
 namespace {
@@ -16,6 +23,31 @@ std::list<open_file> open_files;
 // Closing every file is one place for all of them: the failure says which file it was.
 void close_taken(open_file& f, errors::position at) {
   if (const int failed = f.handle.close_now(); failed != 0) file_errors::raise_host(failed, at, f.file_number);
+}
+
+// Whether the two names differ at most in the case of their letters a-z.
+bool same_but_case(std::string_view one, std::string_view other) {
+  if (one.empty() || one.size() != other.size()) return false;
+  for (std::size_t k = 0; k < one.size(); ++k)
+    if (name_spelling::upper(one[k]) != name_spelling::upper(other[k])) return false;
+  return true;
+}
+
+// Whether the directory's entry under the file's name is the file read, as both are now.
+bool entry_is(int directory, const open_file& f) {
+  struct stat entry {};
+  struct stat now {};
+  return fstatat(directory, f.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && fstat(f.handle.fd, &now) == 0 &&
+         entry.st_dev == now.st_dev && entry.st_ino == now.st_ino;
+}
+
+// Whether two spellings of one name are two files in the directory: a file system that tells
+// case apart lists each, one that finds a name in any case lists only the spelling stored.
+bool listed_apart(int directory, std::string_view one, std::string_view other, errors::position at) {
+  if (one == other) return false;
+  if (const std::optional<bool> both = name_lookup::lists_both(directory, one, other, at)) return *both;
+  struct statfs holder {};
+  return fstatfs(directory, &holder) == 0 && holder.f_type != FUSE_SUPER_MAGIC;
 }
 
 }  // namespace
@@ -43,15 +75,26 @@ void add(open_file&& f, errors::position at) {
 
 bool being_read(const struct stat& file) {
   for (const open_file& f : open_files) {
-    if (f.way != direction::reading || !f.handle.open() || f.inode != file.st_ino) continue;
-    if (f.device == file.st_dev) return true;
-    // Size and time as they are now: a source that grows changes both for either view of it.
+    if (f.way != direction::reading || !f.handle.open()) continue;
+    // A file read that cannot be looked at may be this one: it is not written over on a guess.
     struct stat now {};
-    if (fstat(f.handle.fd, &now) == 0 && S_ISREG(now.st_mode) && S_ISREG(file.st_mode) && now.st_size == file.st_size &&
+    if (fstat(f.handle.fd, &now) != 0) return true;
+    if (now.st_ino != file.st_ino) continue;
+    if (now.st_dev == file.st_dev) return true;
+    // Size and time as they are now: a source that grows changes both for either view of it.
+    if (S_ISREG(now.st_mode) && S_ISREG(file.st_mode) && now.st_size == file.st_size &&
         now.st_mtim.tv_sec == file.st_mtim.tv_sec && now.st_mtim.tv_nsec == file.st_mtim.tv_nsec)
       return true;
   }
   return false;
+}
+
+const open_file* read_as_page(int directory, std::string_view page_name, errors::position at) {
+  for (const open_file& f : open_files)
+    if (f.way == direction::reading && f.handle.open() && same_but_case(f.name, page_name) && entry_is(directory, f) &&
+        !listed_apart(directory, f.name, page_name, at))
+      return &f;
+  return nullptr;
 }
 
 void close(int file_number, errors::position at) {

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <string>
+#include <string_view>
+
 #include "runtime/common/errors.hpp"
 #include "runtime/textfile/handles.hpp"
 #include "runtime/textfile/line_reader.hpp"
@@ -20,10 +23,9 @@ struct open_file {
   // no lines), NULL: when writing (the lines go nowhere).
   handles::descriptor handle;
   line_reader::block_state read;  // for a file open for reading
-  // What a file open for reading is on disk, so that a page file that is this very file is
-  // refused.
-  dev_t device = 0;
-  ino_t inode = 0;
+  // The last part of the name a file open for reading was opened by: "" for standard input
+  // and the devices.
+  std::string name;
 };
 
 // The file open under the number, or nullptr.
@@ -40,8 +42,19 @@ void add(open_file&& f, errors::position at);
 // Whether a file open for reading is this file on disk: the same device and inode, or the
 // same plain file seen through another mount (a FUSE bind, a second NFS mount), which shows
 // another device number but the same inode number, size and modification time, to the
-// nanosecond.
+// nanosecond. Each file read is looked at now, not as it was at its opening: a FUSE file
+// system may have told a stale inode number then (bindfs, of a file replaced underneath while
+// it kept what it had seen of the name).
 bool being_read(const struct stat& file);
+
+// The file open for reading that is, by its name, the existing page just opened as `page_name`
+// in the directory open as `directory`, or nullptr: the file's name is the page's in any case
+// of its letters a-z, the directory's entry of that name is the file as it is now, and the
+// directory does not list the two names as entries of their own. A file system that finds a
+// name in any case (exFAT through exfat-fuse) may give each spelling of one file an inode
+// number of its own, so that the page and the source are not one file by their inodes. Where
+// the directory may not be listed, only a FUSE file system is taken to be such.
+const open_file* read_as_page(int directory, std::string_view page_name, errors::position at);
 
 // Takes the file out and closes it, raising a failure of the close; a number that is not open
 // is ignored.

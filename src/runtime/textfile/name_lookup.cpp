@@ -214,6 +214,18 @@ write_target to_write(std::string_view spelling, int directory, errors::position
   return target;
 }
 
+std::optional<bool> lists_both(int directory, std::string_view one, std::string_view other, errors::position at) {
+  const handles::directory entries = listing_of(directory, at);
+  if (entries == nullptr) return std::nullopt;
+  bool one_seen = false;
+  bool other_seen = false;
+  while (const dirent* entry = next_entry(entries.get(), at)) {
+    one_seen = one_seen || one == entry->d_name;
+    other_seen = other_seen || other == entry->d_name;
+  }
+  return one_seen && other_seen;
+}
+
 void forget_directory() { kept = {}; }
 
 std::string directory_of(const std::string& path) {

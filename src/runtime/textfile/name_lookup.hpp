@@ -48,6 +48,11 @@ struct write_target {
 };
 write_target to_write(std::string_view spelling, int directory, errors::position at);
 
+// Whether the directory open as `directory` lists both names as entries, each spelt exactly
+// so; nothing where it may not be listed. A listing that fails for any other reason raises its
+// error with `at`.
+std::optional<bool> lists_both(int directory, std::string_view one, std::string_view other, errors::position at);
+
 // Drops what is kept, once the files it served are all closed or another directory is to be
 // written in: the next look-up reads afresh.
 void forget_directory();

@@ -58,8 +58,9 @@ void open_device(int file_number, const devices::device& d, direction way, error
   file_table::add(std::move(f), at);
 }
 
-// Makes an opened file descriptor the file to read under `file_number` and reads its first block.
-void take_for_reading(int file_number, handles::descriptor handle, errors::position at) {
+// Makes an opened file descriptor the file to read under `file_number`, opened by the path
+// `name` ("" for standard input), and reads its first block.
+void take_for_reading(int file_number, handles::descriptor handle, const std::string& name, errors::position at) {
   open_file f;
   f.file_number = file_number;
   f.way = direction::reading;
@@ -68,8 +69,7 @@ void take_for_reading(int file_number, handles::descriptor handle, errors::posit
   if (fstat(f.handle.fd, &status) != 0) file_errors::raise_host(errno, at);
   // Refused here rather than at the first read, so a directory fails where it was named.
   if (S_ISDIR(status.st_mode)) errors::raise(error_numbers::access_refused, at, EISDIR);
-  f.device = status.st_dev;
-  f.inode = status.st_ino;
+  f.name = name.substr(name.rfind('/') + 1);
   line_reader::fill(f.read, f.handle.fd, at);
   file_table::add(std::move(f), at);
 }
@@ -95,6 +95,17 @@ int held_directory_of(const std::string& spelling, std::string& last_part, error
   if (held == nullptr || held->path != directory) hold(directory, at, at);
   last_part = spelling.substr(slash + 1);
   return page_directory::current()->handle.fd;
+}
+
+// Whether the existing page just opened in the directory open as `directory` is a file open
+// for reading, by its inode or by its name (file_table); one that is so by name is told by the
+// name it was opened by, the one its directory spells.
+bool is_being_read(const page_files::opened_page& page, int directory, errors::position at) {
+  if (file_table::being_read(page.status)) return true;
+  const open_file* source = file_table::read_as_page(directory, page_files::last_name.on_disk, at);
+  if (source == nullptr) return false;
+  page_files::last_name.on_disk = source->name;
+  return true;
 }
 
 // The file open for reading under the number, with a file descriptor behind it.
@@ -127,7 +138,7 @@ void open_for_reading(int file_number, std::string_view name, errors::position a
     file_errors::raise_host(errno, at);
   }
 
-  take_for_reading(file_number, std::move(source), at);
+  take_for_reading(file_number, std::move(source), *path, at);
 }
 
 opening open_if_present(int file_number, std::string_view name, errors::position at, spelling how) {
@@ -151,14 +162,12 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
   const int directory = held_directory_of(spelling, last_part, at);
   const auto lookup = how == spelling::typed ? page_files::lookup::other_spellings : page_files::lookup::exact;
   page_files::opened_page page = page_files::open(last_part, directory, at, lookup);
-  if (!page.created && file_table::being_read(page.status)) errors::raise(error_numbers::in_use, at);
+  if (!page.created && is_being_read(page, directory, at)) errors::raise(error_numbers::in_use, at);
   page_files::empty(page, at);
   open_file f;
   f.file_number = file_number;
   f.way = direction::writing;
   f.handle = std::move(page.handle);
-  f.device = page.status.st_dev;
-  f.inode = page.status.st_ino;
   file_table::add(std::move(f), at);
 }
 
@@ -221,7 +230,7 @@ void open_standard_input(int file_number, errors::position at) {
   // A file descriptor of its own, so that closing the source leaves standard input as it was.
   handles::descriptor input(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3));
   if (!input.open()) file_errors::raise_host(errno, at);
-  take_for_reading(file_number, std::move(input), at);
+  take_for_reading(file_number, std::move(input), {}, at);
 }
 
 std::uint64_t bytes_taken(int file_number) {

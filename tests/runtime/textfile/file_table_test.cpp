@@ -111,4 +111,34 @@ TEST_F(file_table_test, a_page_with_the_sources_inode_size_and_time_on_another_d
   }
 }
 
+struct spelling_case {
+  const char* what;
+  const char* source_name;
+  const char* page_name;
+  textfile::spelling page_spelt;
+};
+
+// On a file system that tells case apart, a page whose name is the source's in other letters is
+// a file of its own beside it: it is written, and the source keeps its bytes.
+TEST_F(file_table_test, a_page_named_as_the_source_in_other_letters_beside_it_is_written) {
+  const spelling_case cases[] = {
+      {"a typed page name", "page2.txt", "PAGE2.TXT", textfile::spelling::typed},
+      {"a page name used as given", "PAGE2.TXT", "page2.txt", textfile::spelling::as_given},
+  };
+  for (const spelling_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(c.source_name, "the source\r\n");
+    put(c.page_name, "a stale page\r\n");
+    ASSERT_EQ(failure_of([&] { textfile::open_for_reading(source, c.source_name, at, textfile::spelling::as_given); }),
+              0);
+    EXPECT_EQ(failure_of([&] { textfile::open_for_writing(page, c.page_name, at, c.page_spelt); }), 0);
+    textfile::write_text_line(page, "page", at);
+    textfile::close_all_files(at);
+    EXPECT_EQ(contents(c.source_name), "the source\r\n");
+    EXPECT_EQ(contents(c.page_name), "page\r\n");
+    fs::remove(c.source_name);
+    fs::remove(c.page_name);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+set -euo pipefail
+# The source as its own page on FUSE file systems, where one file can show two inode numbers:
+# an exFAT stick (exfat-fuse), which finds PAGE2.TXT for page2.txt and gives each spelling an
+# inode number of its own, and a bindfs view whose cached inode number of a replaced file is
+# stale. Either way the page is refused with 70 before it is emptied, and the source keeps its
+# bytes, as the file system holds them once it is mounted afresh.
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+[[ -e /dev/fuse ]] || skip "no /dev/fuse here"
+(: <>/dev/fuse) 2>/dev/null || skip "/dev/fuse may not be opened here"
+
+base=$dir/fuse
+mkdir -p "$base"
+for ((i = 1; i <= 300; i++)); do printf 'source line %s\r\n' "$i"; done >"$base/source.txt"
+
+refusal() { told_message "$1: in use, write-protected, or the source itself (Error 70 at pgm-ctr: 20)"; }
+
+# Runs the program's arguments after the options; the run must be refused as the page named
+# $1, told so on standard error, with status 1.
+expect_refused() {
+  local page=$1
+  shift
+  status_of "$prog" -q -l 100 "$@" 2>"$dir/run.err"
+  [[ $status == 1 ]] || fail "status $status, expected 1 (stderr: $(cat "$dir/run.err"))"
+  [[ $(cat "$dir/run.err") == "$(refusal "$page")" ]] || fail "told: $(cat "$dir/run.err")"
+}
+
+# What is mounted, so that it is unmounted however the test ends.
+mounted=()
+unmount_all() {
+  local point
+  for point in "${mounted[@]}"; do fusermount -u "$point" 2>/dev/null || umount "$point" 2>/dev/null || true; done
+  mounted=()
+}
+trap 'unmount_all; cleanup' EXIT
+
+# Mounts the exFAT image at the mount point. exfat-fuse mounts a block device when run as root:
+# the image is then put on a loop device, which is let go once the mount closes it.
+mount_exfat() {
+  local image=$1 point=$2
+  if [[ $(id -u) != 0 ]]; then
+    mount.exfat-fuse "$image" "$point" >/dev/null 2>&1 || return 1
+  else
+    local loop
+    loop=$(losetup --find --show "$image" 2>/dev/null) || return 1
+    if ! mount.exfat-fuse "$loop" "$point" >/dev/null 2>&1; then
+      losetup -d "$loop"
+      return 1
+    fi
+    losetup -d "$loop"  # busy: it goes once the mount lets it go
+  fi
+  mounted+=("$point")
+}
+
+remount_exfat() {
+  local image=$1 point=$2
+  umount "$point" 2>/dev/null || fusermount -u "$point"
+  mounted=()
+  mount_exfat "$image" "$point" || fail "the exFAT image could not be mounted again"
+}
+
+# The source stored as `stored` on an exFAT stick and named `named` on the command line, in
+# the directory the pages go in: page `page`, named by the options given, would be it.
+exfat_row() {
+  local stored=$1 named=$2 page=$3
+  shift 3
+  local image=$base/stick.img point=$base/stick
+  rm -f "$image"
+  mkdir -p "$point"
+  truncate -s 16M "$image"
+  mkfs.exfat "$image" >/dev/null 2>&1 || fail "mkfs.exfat failed"
+  if ! mount_exfat "$image" "$point"; then
+    not_tried+=("exFAT: mount.exfat-fuse cannot mount here")
+    return
+  fi
+  cp "$base/source.txt" "$point/$stored"
+  [[ $(stat -c %i "$point/$named") != "$(stat -c %i "$point/$page")" ]] ||
+    fail "exfat-fuse gives $named and $page one inode number: the row shows nothing"
+  expect_refused "$point/$named" "$@" -d "$point" "$point/$named"
+  remount_exfat "$image" "$point"
+  cmp -s "$point/$stored" "$base/source.txt" || fail "the source $stored was changed: $(head -c 80 "$point/$stored")"
+  unmount_all
+}
+
+# bindfs caches what it saw of a name: a view's PAGE1.TXT, replaced underneath by a new file,
+# keeps the old file's inode number until the cache is asked again. The cache is kept for ten
+# minutes, so that the stale number lasts the whole run whatever the machine's load.
+bindfs_stale_view() {
+  if ! command -v bindfs >/dev/null; then
+    not_tried+=("bindfs is not installed")
+    return
+  fi
+  local real=$base/out view=$base/view
+  mkdir -p "$real" "$view"
+  printf 'an old page\r\n' >"$real/PAGE1.TXT"
+  if ! bindfs -o attr_timeout=600,entry_timeout=600 "$real" "$view" 2>/dev/null; then
+    not_tried+=("bindfs cannot mount here")
+    return
+  fi
+  mounted+=("$view")
+  stat "$view/PAGE1.TXT" >/dev/null  # seen, and so cached
+  cp "$base/source.txt" "$real/new.txt"
+  mv "$real/new.txt" "$real/PAGE1.TXT"
+  [[ $(stat -c %i "$view/PAGE1.TXT") != "$(stat -c %i "$real/PAGE1.TXT")" ]] ||
+    fail "the view shows the new inode number at once: the row shows nothing"
+  expect_refused "$view/PAGE1.TXT" -d "$view" "$view/PAGE1.TXT"
+  cmp -s "$real/PAGE1.TXT" "$base/source.txt" || fail "the source was changed: $(head -c 80 "$real/PAGE1.TXT")"
+  unmount_all
+}
+
+not_tried=()
+if ! command -v mkfs.exfat >/dev/null || ! command -v mount.exfat-fuse >/dev/null; then
+  not_tried+=("exFAT: exfatprogs or exfat-fuse is not installed")
+else
+  while IFS='|' read -r what stored named page options; do
+    echo "-- $what"
+    # shellcheck disable=SC2086 # the options are words
+    exfat_row "$stored" "$named" "$page" $options
+  done <<'EOF_ROWS'
+exFAT: a source stored and named page2.txt is page 2|page2.txt|page2.txt|PAGE2.TXT|
+exFAT: a source stored as PAGE1.TXT and named page1.txt is page 1|PAGE1.TXT|page1.txt|PAGE1.TXT|
+exFAT: a source PAGE2.TXT is page 2 named by --page-name=page%d.txt|PAGE2.TXT|PAGE2.TXT|page2.txt|--page-name=page%d.txt
+exFAT: a source Notes-3 is page 3 named by --page-name=notes-%d|Notes-3|Notes-3|notes-3|--page-name=notes-%d
+EOF_ROWS
+fi
+echo "-- bindfs: a replaced page seen through a view is the source"
+bindfs_stale_view
+
+((${#not_tried[@]} == 0)) || skip "the others passed; not tried here: ${not_tried[*]}"
+echo PASS
