@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Installs the build under a fresh prefix and checks that the program, its manual page and its
-# bash completion are there and that the installed program names the version CMake holds.
+# Installs the build, stripped, under a fresh prefix and checks that the program, its manual
+# page and its bash completion are there and that the installed program names the version CMake
+# holds. The build's install_manifest.txt, the list of what the user's own install put where
+# (README.md removes an install by it), is kept as it was.
 # Usage: install_prefix.sh CMAKE BUILD_DIR VERSION
 set -euo pipefail
 cmake=$1 build=$2 version=$3
 
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+manifest=$build/install_manifest.txt
+kept=$prefix.manifest
+if [[ -e $manifest ]]; then cp -p "$manifest" "$kept"; fi
+restore() {
+  if [[ -e $kept ]]; then mv "$kept" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$prefix"
+}
+trap restore EXIT
 
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" --strip >/dev/null
 
 fail() { echo "install.prefix: $*" >&2; exit 1; }
 
 [[ -x $prefix/bin/sheafwork ]] || fail "bin/sheafwork is missing or not executable"
+if command -v file >/dev/null; then
+  said=$(file -b "$prefix/bin/sheafwork")
+  [[ $said == *", stripped"* ]] || fail "bin/sheafwork is not stripped by --strip: $said"
+fi
 page=
 for candidate in "$prefix"/share/man/man1/sheafwork.1.gz "$prefix"/share/man/man1/sheafwork.1; do
   [[ -f $candidate ]] && page=$candidate && break
