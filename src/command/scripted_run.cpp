@@ -88,6 +88,8 @@ int run(const command_line::settings& given) {
   run_kind::start(run_kind::kind::scripted);
   const bool input_closed = keep_standard_numbers_taken();
   textfile::lone_line_feed_ends_line = given.unix_text;
+  // Nothing sees a line before the next but the page it is on, unless it is echoed.
+  textfile::hold_back_lines = !given.view;
   utf8_text::source_in_utf8 = given.utf8;
 
   program_values::set_start_values();

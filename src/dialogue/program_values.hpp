@@ -7,18 +7,19 @@
 // One instance lives for the whole run; a retry after a missing file keeps it as it is.
 namespace program_values {
 
-// All numbers are 16-bit, as the program's integers are: arithmetic that leaves that range is
-// failure 6 (errors::checked_sum).
+// The settings are 16-bit, as the program's integers are: arithmetic that leaves that range is
+// failure 6 (errors::checked_sum). So are the counters in the dialogue; a scripted run counts
+// its lines, pages and a line's length on, as far as a file can go.
 struct values {
   std::string source_name;           // the file to split, exactly as typed or given
   std::string response;              // the last answer or key read, the pause's key included
   std::int16_t view_output = 0;      // 1: every line written is also shown, else 0
   std::int16_t lines_per_page = 0;   // page length in counted lines; never 0, may be negative
   std::int16_t max_line_chars = 0;   // the longest line copied without a notice, 25 or more
-  std::int16_t page_number = 0;      // the page being written; at the end, the pages written
-  std::int16_t lines_read = 0;       // source lines read so far; at the end, all of them
-  std::int16_t page_line_count = 0;  // lines counted on the current page, its continued-from note included
-  std::int16_t line_length = 0;      // of the line just read, before an empty one is replaced
+  std::int64_t page_number = 0;      // the page being written; at the end, the pages written
+  std::int64_t lines_read = 0;       // source lines read so far; at the end, all of them
+  std::int64_t page_line_count = 0;  // lines counted on the current page, its continued-from note included
+  std::int64_t line_length = 0;      // of the line just read, before an empty one is replaced
   std::string current_line;          // what is written next: a source line, its substitute or a note
   std::string blank_substitute;      // written for an empty source line: three blanks
   std::string notice_indent;         // five blanks before every notice and note

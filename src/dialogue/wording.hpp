@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,7 @@
 namespace wording {
 
 // Source line `line_no` is `excess` characters over the maximum: "Line 57 is 3 too long."
-std::string long_line(int line_no, int excess);
+std::string long_line(std::int64_t line_no, std::int64_t excess);
 
 // What follows the name of a source that does not exist, its blank included: " not found."
 std::string_view not_found();
@@ -20,6 +21,6 @@ struct summary_sentences {
   std::string lines;
   std::string pages;
 };
-summary_sentences summary(int lines_read, int pages_written);
+summary_sentences summary(std::int64_t lines_read, std::int64_t pages_written);
 
 }  // namespace wording

@@ -36,6 +36,12 @@ void echo_source_line(std::string_view line, errors::position at) {
   }
 }
 
+void echo_source_piece(std::string_view piece, bool line_ends, errors::position at) {
+  std::string text(piece);
+  if (line_ends) text += '\n';
+  if (!text.empty()) standard_streams::write_out(text, at);
+}
+
 void echo_note(std::string_view note, errors::position at) {
   if (dialogue()) {
     // No colour of its own: light grey from the source line's echo or from a notice's pause.
@@ -46,9 +52,10 @@ void echo_note(std::string_view note, errors::position at) {
   }
 }
 
-void tell_long_line(int line_no, int excess) {
+void tell_long_line(std::int64_t line_no, std::int64_t excess) {
   if (dialogue()) {
-    screen_areas::notice_long_line(line_no, excess);  // waits for a key
+    // The dialogue counts in 16 bits.
+    screen_areas::notice_long_line(static_cast<int>(line_no), static_cast<int>(excess));  // waits for a key
     return;
   }
   standard_streams::hint_unix_line_ends();  // which the notice would otherwise leave unexplained

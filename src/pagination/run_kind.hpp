@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "runtime/common/errors.hpp"
@@ -25,8 +26,12 @@ void start(kind k);
 void echo_source_line(std::string_view line, errors::position at);
 void echo_note(std::string_view note, errors::position at);
 
+// A scripted run's echo of a source line too long to hold, a piece at a time; the line's end
+// follows its last piece.
+void echo_source_piece(std::string_view piece, bool line_ends, errors::position at);
+
 // Source line `line_no` is `excess` characters over the maximum.
-void tell_long_line(int line_no, int excess);
+void tell_long_line(std::int64_t line_no, std::int64_t excess);
 
 // A line has been read and copied: lets a scripted run show how far it has come.
 void line_copied();

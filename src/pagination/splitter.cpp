@@ -11,22 +11,27 @@ namespace splitter {
 
 using errors::position;
 
-std::string number_text(int n) { return std::to_string(n); }
-
-namespace {
-
-// In bytes, or for UTF-8 text in terminal columns. A line holds at most 32750 bytes, and no
-// character takes more columns than bytes, so either fits 16 bits.
-std::int16_t length_of(const std::string& line) {
-  if (utf8_text::source_in_utf8) return static_cast<std::int16_t>(utf8_text::columns(line));
-  return static_cast<std::int16_t>(line.size());
-}
-
-}  // namespace
+std::string number_text(std::int64_t n) { return std::to_string(n); }
 
 std::string page_file_name(std::int64_t n) { return page_names::name_of(page_names::in_use, n); }
 
 namespace {
+
+bool in_sixteen_bits() { return run_kind::current == run_kind::kind::dialogue; }
+
+// `value` + `step`: the dialogue's counters are 16-bit, and a sum beyond them is failure 6 at
+// `at`; a scripted run counts on.
+std::int64_t sum(std::int64_t value, std::int64_t step, position at) {
+  if (!in_sixteen_bits()) return value + step;
+  return errors::checked_sum(static_cast<int>(value), static_cast<int>(step), at);
+}
+
+// In bytes, or for UTF-8 text in terminal columns. A line the dialogue holds is at most 32750
+// bytes, and no character takes more columns than bytes, so either fits 16 bits there.
+std::int64_t length_of(const std::string& line) {
+  if (utf8_text::source_in_utf8) return utf8_text::columns(line);
+  return static_cast<std::int64_t>(line.size());
+}
 
 void open_page_file() {
   const auto how = page_names::in_use.chosen ? textfile::spelling::as_given : textfile::spelling::typed;
@@ -37,13 +42,13 @@ void open_page_file() {
 // Sets current_line to the note for the current page number.
 void continued_on_note() {
   auto& p = program_values::program;
-  const auto next_page = errors::checked_sum(p.page_number, 1, position::next_page_in_note);
+  const auto next_page = sum(p.page_number, 1, position::next_page_in_note);
   p.current_line.assign(p.notice_indent).append("(con't on page ").append(number_text(next_page)).append(")");
 }
 
 void continued_from_note() {
   auto& p = program_values::program;
-  const auto previous_page = errors::checked_sum(p.page_number, -1, position::previous_page_in_note);
+  const auto previous_page = sum(p.page_number, -1, position::previous_page_in_note);
   p.current_line.assign(p.notice_indent).append("(con't from page ").append(number_text(previous_page)).append(")");
 }
 
@@ -57,11 +62,57 @@ void page_break() {
   textfile::close_file(program_values::page_file, position::close_page_file);
   // The continued-from note about to be written is the new page's first counted line.
   p.page_line_count = 1;
-  p.page_number = errors::checked_sum(p.page_number, 1, position::next_page_number);
+  p.page_number = sum(p.page_number, 1, position::next_page_number);
   open_page_file();
   continued_from_note();
   textfile::write_text_line(program_values::page_file, p.current_line, position::write_continued_from);
   if (p.view_output == 1) run_kind::echo_note(p.current_line, position::echo_continued_from);
+}
+
+// The dialogue's way: the line is read whole into current_line, as long as a string may be.
+void copy_held_line() {
+  auto& p = program_values::program;
+  textfile::read_text_line(program_values::source_file, p.current_line, position::read_source_line);
+  p.lines_read = sum(p.lines_read, 1, position::count_source_line);
+  p.line_length = length_of(p.current_line);
+  // A line of no bytes, not one of no columns: a UTF-8 line of a byte-order mark alone is
+  // copied as it is.
+  if (p.current_line.empty()) p.current_line = p.blank_substitute;
+  textfile::write_text_line(program_values::page_file, p.current_line, position::write_source_line);
+  if (p.view_output == 1) run_kind::echo_source_line(p.current_line, position::echo_source_line);
+}
+
+// Writes a piece of the line being copied, and echoes it when viewing is on.
+void put_piece(const line_reader::piece& piece) {
+  textfile::write_line_piece(program_values::page_file, piece, position::write_source_line);
+  if (program_values::program.view_output == 1)
+    run_kind::echo_source_piece(piece.text, piece.line_ends, position::echo_source_line);
+}
+
+// A scripted run's way: the line goes from the source's block to its page a piece at a time,
+// so that a line of any length takes no more memory than a short one; its length is counted
+// on the way.
+void copy_streamed_line() {
+  auto& p = program_values::program;
+  p.lines_read = sum(p.lines_read, 1, position::count_source_line);
+  line_reader::piece piece = textfile::read_line_piece(program_values::source_file, position::read_source_line);
+  if (piece.line_ends && piece.text.empty()) {
+    p.line_length = 0;
+    put_piece({p.blank_substitute, true, false});
+    return;
+  }
+  utf8_text::column_count count;
+  for (;;) {
+    // Bytes alone, counting no excess, where the text is not taken as UTF-8.
+    if (utf8_text::source_in_utf8)
+      utf8_text::add(count, piece.text);
+    else
+      count.bytes += piece.text.size();
+    put_piece(piece);
+    if (piece.line_ends) break;
+    piece = textfile::read_line_piece(program_values::source_file, position::read_source_line);
+  }
+  p.line_length = static_cast<std::int64_t>(utf8_text::columns_of(count));
 }
 
 }  // namespace
@@ -71,21 +122,20 @@ void split_source() {
   textfile::hold_page_directory(position::hold_page_directory, position::lock_page_directory);
   open_page_file();
   while (textfile::at_end_of_file(program_values::source_file, position::end_of_source_test) == 0) {
-    textfile::read_text_line(program_values::source_file, p.current_line, position::read_source_line);
-    p.lines_read = errors::checked_sum(p.lines_read, 1, position::count_source_line);
-    p.line_length = length_of(p.current_line);
-    // A line of no bytes, not one of no columns: a UTF-8 line of a byte-order mark alone is
-    // copied as it is.
-    if (p.current_line.empty()) p.current_line = p.blank_substitute;
-    textfile::write_text_line(program_values::page_file, p.current_line, position::write_source_line);
-    if (p.view_output == 1) run_kind::echo_source_line(p.current_line, position::echo_source_line);
-    if (p.max_line_chars < p.line_length)
-      run_kind::tell_long_line(p.lines_read,
-                               errors::checked_sum(p.line_length, -p.max_line_chars, position::line_excess));
-    p.page_line_count = errors::checked_sum(p.page_line_count, 1, position::count_page_line);
+    if (in_sixteen_bits())
+      copy_held_line();
+    else
+      copy_streamed_line();
+    if (p.max_line_chars < p.line_length) {
+      // The notice tells of a line the page already holds.
+      textfile::write_held_back(position::write_source_line);
+      run_kind::tell_long_line(p.lines_read, sum(p.line_length, -p.max_line_chars, position::line_excess));
+    }
+    p.page_line_count = sum(p.page_line_count, 1, position::count_page_line);
     if (p.page_line_count >= p.lines_per_page) page_break();
     run_kind::line_copied();
   }
+  textfile::write_held_back(position::write_source_line);
   textfile::close_all_files(position::close_at_end_of_split);
 }
 

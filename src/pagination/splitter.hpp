@@ -19,6 +19,6 @@ void split_source();
 std::string page_file_name(std::int64_t n);
 
 // The bare decimal digits of n.
-std::string number_text(int n);
+std::string number_text(std::int64_t n);
 
 }  // namespace splitter

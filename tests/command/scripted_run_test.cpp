@@ -18,6 +18,7 @@
 #include "runtime/common/interrupt.hpp"
 #include "runtime/common/utf8_text.hpp"
 #include "runtime/console/console.hpp"
+#include "runtime/textfile/line_reader.hpp"
 #include "runtime/textfile/textfile.hpp"
 #include "support/directory_lock.hpp"
 #include "support/fresh_program.hpp"
@@ -283,10 +284,6 @@ TEST_P(failure_is_told, by_file_and_reason) {
   write_bytes("PAGE1.TXT", "1\r\n");
   write_bytes("plain", "");
   fs::create_directory("PAGE3.TXT");
-  std::string lines;
-  for (int i = 0; i < 32768; ++i) lines += "x\r";
-  write_bytes("MANY.TXT", lines);
-  write_bytes("LONG.TXT", std::string(32751, 'y'));
 
   const outcome run = captured([&] { return scripted_run::run(split_of(c.file, c.options)); });
   EXPECT_EQ(run.status, 1);
@@ -307,16 +304,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  "page1.txt",
                                  "PAGE1.TXT: in use, write-protected, or the source itself (Error 70 at pgm-ctr: 20)",
                                  {{"PAGE1.TXT", "1\r\n"}}},
-                    failure_case{"line 32768",
-                                 {"-l", "32767"},
-                                 "MANY.TXT",
-                                 "MANY.TXT: line 32768: more than 32767 lines (Error 6 at pgm-ctr: 23)",
-                                 {}},
-                    failure_case{"line over the longest",
-                                 {},
-                                 "LONG.TXT",
-                                 "LONG.TXT: line 1: longer than 32750 characters (Error 15 at pgm-ctr: 22)",
-                                 {}},
                     failure_case{"page directory not there",
                                  {"-d", "nodir"},
                                  "SOURCE.TXT",
@@ -372,6 +359,103 @@ TEST_F(scripted_run_test, view_into_a_closed_pipe_ends_by_sigpipe_unless_it_was_
               whole_text(told::message("standard output: Broken pipe (Error 57 at pgm-ctr: 34)")));
   EXPECT_EQ(page_files(), (std::map<std::string, std::string>{{"PAGE1.TXT", "line 1\r\n"}}));
 }
+
+// A scripted run counts past the dialogue's 16 bits and copies a line of any length whole,
+// a piece at a time, with its notice: the excess in bytes, or with --utf8 in columns, a
+// character cut by the end of the reader's block counted once.
+struct unbounded_case {
+  const char* name;
+  std::vector<std::string_view> options;
+  std::string source;
+  std::string summary;
+  std::string notices;
+  std::map<std::string, std::string> pages;
+};
+
+void PrintTo(const unbounded_case& c, std::ostream* os) { *os << c.name; }
+
+class without_16_bit_limits : public scripted_run_test, public testing::WithParamInterface<unbounded_case> {};
+
+TEST_P(without_16_bit_limits, splits_the_whole_source) {
+  const unbounded_case& c = GetParam();
+  write_bytes("SOURCE.TXT", c.source);
+  const outcome run = captured([&] { return scripted_run::run(split_of("SOURCE.TXT", c.options)); });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, c.summary);
+  EXPECT_EQ(run.err, c.notices);
+  for (const auto& [page, bytes] : c.pages) EXPECT_EQ(file_bytes(page), bytes) << page;
+}
+
+std::string times(int n, std::string_view text) {
+  std::string all;
+  for (int i = 0; i < n; ++i) all += text;
+  return all;
+}
+
+constexpr std::size_t block = line_reader::block_size;
+std::string a_block_less(std::size_t n) { return std::string(block - n, 'a'); }
+
+INSTANTIATE_TEST_SUITE_P(
+    scripted, without_16_bit_limits,
+    testing::Values(unbounded_case{"line_32768",
+                                   {"-l", "32767"},
+                                   times(32768, "x\r"),
+                                   told::summary(32768, 2),
+                                   "",
+                                   {{"PAGE2.TXT", "     (con't from page 1)\r\nx\r\n"}}},
+                    unbounded_case{
+                        "page_32768",
+                        {"-l", "1"},
+                        times(32768, "x\r\n"),
+                        told::summary(32768, 32769),
+                        "",
+                        {{"PAGE32768.TXT", "     (con't from page 32767)\r\nx\r\n     (con't on page 32769)\r\n"},
+                         {"PAGE32769.TXT", "     (con't from page 32768)\r\n"}}},
+                    unbounded_case{"line_over_the_dialogues_longest",
+                                   {},
+                                   std::string(32751, 'y') + "\r\nnext",
+                                   told::summary(2, 1),
+                                   told::long_line_message("SOURCE.TXT", 1, 32751 - 72),
+                                   {{"PAGE1.TXT", std::string(32751, 'y') + "\r\nnext\r\n"}}},
+                    unbounded_case{"line_of_three_blocks_ended_by_the_data",
+                                   {"-w", "25"},
+                                   "\r\n" + std::string(3 * block, 'z'),
+                                   told::summary(2, 1),
+                                   told::long_line_message("SOURCE.TXT", 2, static_cast<std::int64_t>(3 * block) - 25),
+                                   {{"PAGE1.TXT", "   \r\n" + std::string(3 * block, 'z') + "\r\n"}}},
+                    unbounded_case{"unix_text_line_across_a_block_edge",
+                                   {"--lf", "-l", "2"},
+                                   a_block_less(2) + "bcd\n\nlast\n",
+                                   told::summary(3, 3),
+                                   told::long_line_message("SOURCE.TXT", 1, static_cast<std::int64_t>(block + 1 - 72)),
+                                   {{"PAGE1.TXT", a_block_less(2) + "bcd\r\n   \r\n     (con't on page 2)\r\n"},
+                                    {"PAGE2.TXT", "     (con't from page 1)\r\nlast\r\n     (con't on page 3)\r\n"},
+                                    {"PAGE3.TXT", "     (con't from page 2)\r\n"}}},
+                    unbounded_case{"utf8_two_bytes_across_a_block_edge",
+                                   {"--utf8"},
+                                   a_block_less(1) + "\xC3\xA9" + "\r\n",
+                                   told::summary(1, 1),
+                                   told::long_line_message("SOURCE.TXT", 1, static_cast<std::int64_t>(block - 72)),
+                                   {}},
+                    unbounded_case{"utf8_three_bytes_across_a_block_edge",
+                                   {"--utf8"},
+                                   a_block_less(2) + "\xE6\x97\xA5" + "b\r\n",
+                                   told::summary(1, 1),
+                                   told::long_line_message("SOURCE.TXT", 1, static_cast<std::int64_t>(block + 1 - 72)),
+                                   {}},
+                    unbounded_case{"utf8_four_bytes_across_a_block_edge",
+                                   {"--utf8"},
+                                   a_block_less(1) + "\xF0\x9F\x98\x80" + "\r\n",
+                                   told::summary(1, 1),
+                                   told::long_line_message("SOURCE.TXT", 1, static_cast<std::int64_t>(block + 1 - 72)),
+                                   {}},
+                    unbounded_case{"utf8_sequence_cut_short_at_a_block_edge",
+                                   {"--utf8"},
+                                   a_block_less(1) + "\xE6\x97" + "b\r\n",
+                                   told::summary(1, 1),
+                                   told::long_line_message("SOURCE.TXT", 1, static_cast<std::int64_t>(block + 2 - 72)),
+                                   {}}),
+    readable_names{});
 
 enum class left_as { the_source, pipe, link, another_users_page };
 

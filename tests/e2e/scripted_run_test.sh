@@ -43,15 +43,19 @@ run notes.txt
 expect_run 0 "$(told_summary 1 1)" "$lf_notice"$'\n'"$one_line_notice"
 keep_pages one_line
 
-# Only an LF before any CR tells it: not a CR text with an LF inside a later line, and not an
-# LF text too long for one line, which is told before the failure.
+# Only an LF before any CR tells it: not a CR text with an LF inside a later line; an LF text
+# read as one long line tells it before the line's notice.
 printf 'first\r\nsecond\nhalf\r\n' >cr_first.txt
 run cr_first.txt
 expect_run 0 "$(told_summary 2 1)" ""
 rm -f PAGE*.TXT cr_first.txt
-for ((i = 1; i <= 2000; i++)); do echo "line $i of a long Unix text"; done | env -u TERM setsid -w "$prog" - >"$dir/out" 2>"$dir/err" || status=$?
-[[ $(cat "$dir/err") == "$(told_message "standard input: line 1 holds LF line ends; give --lf to split Unix text")"$'\n'"$(told_message "standard input: line 1: longer than 32750 characters (Error 15 at pgm-ctr: 22)")" ]] ||
+for ((i = 1; i <= 2000; i++)); do echo "line $i of a long Unix text"; done >long_unix.txt
+env -u TERM setsid -w "$prog" - <long_unix.txt >"$dir/out" 2>"$dir/err" || status=$?
+length=$(wc -c <long_unix.txt)
+[[ $(cat "$dir/err") == "$(told_message "standard input: line 1 holds LF line ends; give --lf to split Unix text")"$'\n'"$(told_long_line_message "standard input" 1 $((length - 72)))" ]] ||
   fail "an LF text over the longest line: $(cat "$dir/err")"
+cmp -s PAGE1.TXT <(cat long_unix.txt; printf '\r\n') || fail "an LF text over the longest line is not copied whole"
+rm -f long_unix.txt
 rm -f PAGE*.TXT
 
 run --lf notes.txt

@@ -16,6 +16,7 @@ void fresh_program() {
   program_values::set_start_values();
   run_kind::current = run_kind::kind::dialogue;
   textfile::lone_line_feed_ends_line = false;
+  textfile::hold_back_lines = false;
   textfile::write_directory.reset();
   utf8_text::source_in_utf8 = false;
   page_names::in_use = {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,31 +14,31 @@ inline std::string prefixed(std::string_view text) { return "sheafwork: " + std:
 inline std::string message(std::string_view text) { return prefixed(text) + "\n"; }
 
 // The long-line notice's words, as a scripted run tells them after the file's name.
-inline std::string long_line(int line_no, int excess) {
+inline std::string long_line(std::int64_t line_no, std::int64_t excess) {
   return "Line " + std::to_string(line_no) + " is " + std::to_string(excess) + " too long.";
 }
 
 // The long-line notice of a scripted run on standard error, naming the file as told.
-inline std::string long_line_message(std::string_view file, int line_no, int excess) {
+inline std::string long_line_message(std::string_view file, std::int64_t line_no, std::int64_t excess) {
   return message(std::string(file) + ": " + long_line(line_no, excess));
 }
 
 // The dialogue's notice row, from column 1.
-inline std::string long_line_row(int line_no, int excess) { return "     " + long_line(line_no, excess); }
+inline std::string long_line_row(std::int64_t line_no, std::int64_t excess) { return "     " + long_line(line_no, excess); }
 
 // A source that does not exist, after its name as told.
 inline std::string not_found(std::string_view name) { return std::string(name) + " not found."; }
 
 // The summary's sentences, each alone.
-inline std::string lines_read(int lines) { return "The original text had " + std::to_string(lines) + " lines."; }
-inline std::string pages_written(int pages) { return "There now are " + std::to_string(pages) + " pages."; }
+inline std::string lines_read(std::int64_t lines) { return "The original text had " + std::to_string(lines) + " lines."; }
+inline std::string pages_written(std::int64_t pages) { return "There now are " + std::to_string(pages) + " pages."; }
 
 // The dialogue's summary rows, from column 1.
-inline std::string lines_read_row(int lines) { return "   " + lines_read(lines); }
-inline std::string pages_written_row(int pages) { return "   " + pages_written(pages); }
+inline std::string lines_read_row(std::int64_t lines) { return "   " + lines_read(lines); }
+inline std::string pages_written_row(std::int64_t pages) { return "   " + pages_written(pages); }
 
 // The summary as a scripted run writes it on standard output.
-inline std::string summary(int lines, int pages) { return lines_read(lines) + "\n" + pages_written(pages) + "\n"; }
+inline std::string summary(std::int64_t lines, std::int64_t pages) { return lines_read(lines) + "\n" + pages_written(pages) + "\n"; }
 
 // The text with each run of digits as one 0, to know a text whatever its numbers:
 // numbers_as_0(row) == long_line_row(0, 0).

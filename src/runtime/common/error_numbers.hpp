@@ -37,10 +37,11 @@ struct meaning {
 
 inline constexpr meaning meanings[] = {
     {bad_argument, "a screen operation was given an argument out of range", "argument out of range"},
-    {overflow, "a number does not fit in 16 bits (an answer such as 40000, the 32768th line, page 32768)",
+    {overflow,
+     "a number does not fit in 16 bits (an answer such as 40000; in the dialogue, the 32768th line, page 32768)",
      "number out of range"},
     {out_of_memory, "out of memory", "out of memory"},
-    {line_too_long, "a source line longer than 32750 characters", "line longer than 32750 characters"},
+    {line_too_long, "a source line longer than 32750 characters, in the dialogue", "line longer than 32750 characters"},
     {not_open, "a file number that is not open", "file not open"},
     {no_such_file, "no such file (only when opening the source; that one is asked again)", "no such file"},
     {wrong_direction, "wrong direction, or a device that cannot be used that way", "device cannot be used that way"},

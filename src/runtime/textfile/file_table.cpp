@@ -22,6 +22,7 @@ std::list<open_file> open_files;
 
 // Closing every file is one place for all of them: the failure says which file it was.
 void close_taken(open_file& f, errors::position at) {
+  if (f.way == direction::writing) page_writer::write_out(f.lines, f.handle.fd, at);
   if (const int failed = f.handle.close_now(); failed != 0) file_errors::raise_host(failed, at, f.file_number);
 }
 
@@ -115,6 +116,16 @@ void close_all(errors::position at) {
   }
 }
 
-void close_all_quietly() { open_files.clear(); }
+void write_held_back(errors::position at) {
+  for (open_file& f : open_files)
+    if (f.way == direction::writing) page_writer::write_out(f.lines, f.handle.fd, at);
+}
+
+// The pages first: what they hold back may still be the source's bytes.
+void close_all_quietly() {
+  for (open_file& f : open_files)
+    if (f.way == direction::writing) page_writer::finish_quietly(f.lines, f.handle.fd);
+  open_files.clear();
+}
 
 }  // namespace file_table

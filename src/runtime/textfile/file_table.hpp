@@ -9,6 +9,7 @@
 #include "runtime/common/errors.hpp"
 #include "runtime/textfile/handles.hpp"
 #include "runtime/textfile/line_reader.hpp"
+#include "runtime/textfile/page_writer.hpp"
 
 // The files open under their file numbers, the most recently opened first. Each record owns
 // its file descriptor: a file taken out of the table is closed.
@@ -23,6 +24,7 @@ struct open_file {
   // no lines), NULL: when writing (the lines go nowhere).
   handles::descriptor handle;
   line_reader::block_state read;  // for a file open for reading
+  page_writer::held lines;        // for a file open for writing: what is on its way to it
   // The last part of the name a file open for reading was opened by: "" for standard input
   // and the devices.
   std::string name;
@@ -63,7 +65,11 @@ void close(int file_number, errors::position at);
 // Closes every file, the most recently opened first; stops at the first failure.
 void close_all(errors::position at);
 
-// Closes every file and ignores any failure.
+// Writes what every file open for writing holds back.
+void write_held_back(errors::position at);
+
+// Closes every file and ignores any failure; a page keeps the whole lines it held back, and
+// none of a line whose end it was never given.
 void close_all_quietly();
 
 }  // namespace file_table

@@ -17,8 +17,8 @@
 // is typed, a pipe what its writer has put in, and nothing waits for a block to fill.
 namespace line_reader {
 
-// 64 KiB: the size at which the kernel's cost per read no longer shows, and still well inside
-// the processor's caches.
+// 64 KiB: large enough that the kernel's cost per read is small beside copying the bytes, and
+// small enough to stay in the processor's caches (bench/README.md).
 inline constexpr std::size_t block_size = 64 * 1024;
 
 // How far a file has been read: the block last read and the place in it.

@@ -40,7 +40,7 @@ std::size_t room() {
 
 }  // namespace
 
-std::string text(int lines_read, int pages_written) {
+std::string text(std::int64_t lines_read, std::int64_t pages_written) {
   std::string line;
   if (const auto size = textfile::size_of(source); size && *size > 0) {
     const auto share = std::min<std::uint64_t>(100, textfile::bytes_taken(source) * 100 / *size);
@@ -58,10 +58,12 @@ void start(int source_file) {
   shown = 0;
 }
 
-void update(int lines_read, int pages_written) {
+void update(std::int64_t lines_read, std::int64_t pages_written) {
   if (!on_terminal) return;
   const auto now = clock::now();
   if (now - started < quiet_start || now - last_drawn < redraw_interval) return;
+  // What it tells of the pages is on disk by then.
+  textfile::write_held_back(errors::position::write_source_line);
   const std::string line = text(lines_read, pages_written).substr(0, room());
   // A shorter line than the one shown blanks what is left of it.
   put("\r" + line + std::string(shown > line.size() ? shown - line.size() : 0, ' '));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // How far a long scripted split has come, on one line of standard error redrawn in place a few
@@ -11,10 +12,10 @@ namespace progress_line {
 void start(int source_file);
 
 // After each line copied: redraws the line when it is due.
-void update(int lines_read, int pages_written);
+void update(std::int64_t lines_read, std::int64_t pages_written);
 
 // The line as it would be drawn now, without the terminal's width taken into account.
-std::string text(int lines_read, int pages_written);
+std::string text(std::int64_t lines_read, std::int64_t pages_written);
 
 // Takes the line off the terminal if it shows, so that other output starts on a clean line.
 void erase();

@@ -108,11 +108,18 @@ bool is_being_read(const page_files::opened_page& page, int directory, errors::p
   return true;
 }
 
-// The file open for reading under the number, with a file descriptor behind it.
+// The file open for reading under the number, with a file descriptor behind it. The lines
+// held back are written before the next read replaces the block they may stand in, and before
+// the read could wait on a pipe or a terminal.
 open_file& lines_of(int file_number, errors::position at) {
   open_file& f = file_table::open_as(file_number, direction::reading, at);
   if (!f.handle.open()) errors::raise(error_numbers::wrong_direction, at);
+  if (line_reader::must_read(f.read)) write_held_back(errors::position::write_source_line);
   return f;
+}
+
+open_file& page_of(int file_number, errors::position at) {
+  return file_table::open_as(file_number, direction::writing, at);
 }
 
 }  // namespace
@@ -191,22 +198,23 @@ int at_end_of_file(int file_number, errors::position at) {
 }
 
 void write_text_line(int file_number, std::string_view text, errors::position at) {
-  const int fd = file_table::open_as(file_number, direction::writing, at).handle.fd;
-  if (fd < 0) return;
-  static const char line_end[] = {'\x0D', '\x0A'};
+  open_file& f = page_of(file_number, at);
   // One call for the text and its line end: a signal cannot leave half a line behind.
-  iovec pieces[2] = {{const_cast<char*>(text.data()), text.size()}, {const_cast<char*>(line_end), sizeof line_end}};
-  const std::size_t whole = text.size() + sizeof line_end;
-  const ssize_t put = retry::while_interrupted([&] { return ::writev(fd, pieces, 2); });
-  if (put < 0) file_errors::raise_host(errno, at);
-  if (static_cast<std::size_t>(put) != whole) {
-    // The disk took part of the line: take that part back, so that the file ends with the last
-    // whole line written.
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end >= put && ::ftruncate(fd, end - put) == 0) ::lseek(fd, end - put, SEEK_SET);
-    errors::raise(error_numbers::disk_full, at);
-  }
+  page_writer::put(f.lines, f.handle.fd, text, true, false, false, at);
 }
+
+line_reader::piece read_line_piece(int file_number, errors::position at) {
+  open_file& f = lines_of(file_number, at);
+  return line_reader::take_piece(f.read, f.handle.fd, lone_line_feed_ends_line, at);
+}
+
+void write_line_piece(int file_number, const line_reader::piece& piece, errors::position at) {
+  open_file& f = page_of(file_number, at);
+  page_writer::put(f.lines, f.handle.fd, piece.text, piece.line_ends, piece.carriage_return_line_feed, hold_back_lines,
+                   at);
+}
+
+void write_held_back(errors::position at) { file_table::write_held_back(at); }
 
 void close_file(int file_number, errors::position at) { file_table::close(file_number, at); }
 

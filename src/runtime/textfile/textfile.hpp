@@ -19,6 +19,11 @@ namespace textfile {
 // Set by --lf for Unix text: an LF on its own also ends a line. A CR LF stays one line end.
 inline bool lone_line_feed_ends_line = false;
 
+// Set for a scripted run that shows nothing of its lines (no --view): the lines of a block
+// of the source may reach their page together, written before the next read of the source,
+// a page change, a notice or the end.
+inline bool hold_back_lines = false;
+
 // Set by -d: the directory, as the file system spells it, where a file to be written that is
 // named without a directory goes; none for the working directory.
 inline std::optional<std::string> write_directory;
@@ -82,8 +87,21 @@ void read_text_line(int file_number, std::string& line, errors::position at);
 // -1 when no data is left, else 0.
 int at_end_of_file(int file_number, errors::position at);
 
-// Writes the text and CR LF in one piece.
+// The next piece of the line being read, for a line of any length: its bytes in the block
+// read, valid until the next read (see line_reader::take_piece).
+line_reader::piece read_line_piece(int file_number, errors::position at);
+
+// Writes the text and CR LF in one piece, after every line held back.
 void write_text_line(int file_number, std::string_view text, errors::position at);
+
+// Writes a piece of a source line as read_line_piece gave it, and its CR LF where the line
+// ends there; the line goes out whole when it ends, or is held back (hold_back_lines). A line
+// whose end is never written is taken back when the files are closed.
+void write_line_piece(int file_number, const line_reader::piece& piece, errors::position at);
+
+// Writes the lines held back for every file open for writing: before anything that could
+// show how far the split has come.
+void write_held_back(errors::position at);
 
 // Closes the file; a number that is not open is ignored.
 void close_file(int file_number, errors::position at);

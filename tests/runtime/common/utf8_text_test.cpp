@@ -145,21 +145,44 @@ const random_lines random_line_kinds[] = {
 
 class random_line : public testing::TestWithParam<random_lines> {};
 
+void make_line(const random_lines& kind, std::mt19937& random, std::string& line) {
+  line.clear();
+  for (std::size_t length = random() % kind.longest; line.size() < length;) {
+    if (kind.ascii_runs && random() % 8 == 0)
+      line.append(random() % 20, 'a');
+    else if (random() % (kind.rare + 1) != 0)
+      line += kind.pieces[random() % kind.common];
+    else
+      line += kind.pieces[random() % kind.pieces.size()];
+  }
+}
+
 TEST_P(random_line, has_the_columns_of_its_characters_one_by_one) {
   const random_lines& kind = GetParam();
   std::mt19937 random(23);
   std::string line;
   for (int n = 0; n < kind.lines; ++n) {
-    line.clear();
-    for (std::size_t length = random() % kind.longest; line.size() < length;) {
-      if (kind.ascii_runs && random() % 8 == 0)
-        line.append(random() % 20, 'a');
-      else if (random() % (kind.rare + 1) != 0)
-        line += kind.pieces[random() % kind.common];
-      else
-        line += kind.pieces[random() % kind.pieces.size()];
-    }
+    make_line(kind, random, line);
     ASSERT_EQ(utf8_text::columns(line), columns_one_by_one(line)) << case_names::spelled(line);
+  }
+}
+
+// A line too long to be held is counted a piece at a time, as the reader's blocks cut it:
+// anywhere, a sequence included, into pieces of a byte or of none.
+TEST_P(random_line, has_the_same_columns_counted_in_pieces) {
+  const random_lines& kind = GetParam();
+  std::mt19937 random(29);
+  std::string line;
+  for (int n = 0; n < kind.lines / 4; ++n) {
+    make_line(kind, random, line);
+    utf8_text::column_count count;
+    for (std::size_t at = 0; at < line.size();) {
+      const std::size_t piece = random() % 4 == 0 ? random() % 3 : random() % 40;
+      utf8_text::add(count, std::string_view(line).substr(at, piece));
+      at += piece;
+    }
+    ASSERT_EQ(utf8_text::columns_of(count), static_cast<std::uint64_t>(utf8_text::columns(line)))
+        << case_names::spelled(line);
   }
 }
 
