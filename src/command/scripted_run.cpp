@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "command/unread_text.hpp"
 #include "dialogue/program_values.hpp"
 #include "dialogue/wording.hpp"
 #include "pagination/failure_message.hpp"
@@ -100,12 +101,14 @@ int run(const command_line::settings& given) {
   p.source_name = given.file;
   textfile::write_directory = given.directory;
   page_names::in_use = given.page_names;
+  textfile::count_after_end_mark = true;
   try {
     // An empty DIR names no directory, as it names no file: it is missing, not the working one.
     if (given.directory) check_write_directory(*given.directory);
     if (!open_given_source(given.file, input_closed)) return exit_status::failed;
     progress_line::start(program_values::source_file);
     splitter::split_source();
+    unread_text::tell();
     if (given.quiet)
       progress_line::erase();
     else

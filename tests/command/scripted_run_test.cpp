@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogue/flow.hpp"
@@ -763,6 +764,129 @@ TEST_F(scripted_run_test, unix_line_ends_without_lf_are_told_once_each_run) {
     const outcome run = captured([&] { return scripted_run::run(split_of(c.file, c.options)); });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, c.err);
+    remove_page_files();
+  }
+}
+
+struct end_mark_case {
+  const char* name;
+  std::string source;
+  std::vector<std::string_view> options;
+  std::string told;  // after the source's name; "" for nothing told
+  std::string page;  // PAGE1.TXT
+};
+
+void PrintTo(const end_mark_case& c, std::ostream* os) { *os << c.name; }
+
+class end_of_text_mark : public scripted_run_test, public testing::WithParamInterface<end_mark_case> {};
+
+// Standard input as a pipe that a writer of its own fills with `bytes` and closes, for the
+// length of the call.
+template <class Call>
+auto reading_a_pipe_of(const std::string& bytes, Call call) {
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  std::thread writer([&] {
+    for (std::size_t put = 0; put < bytes.size();) {
+      const ssize_t n = write(ends[1], bytes.data() + put, bytes.size() - put);
+      if (n <= 0) break;
+      put += static_cast<std::size_t>(n);
+    }
+    close(ends[1]);
+  });
+  const int saved_in = dup(STDIN_FILENO);
+  dup2(ends[0], STDIN_FILENO);
+  close(ends[0]);
+  const auto result = call();
+  dup2(saved_in, STDIN_FILENO);
+  close(saved_in);
+  writer.join();
+  return result;
+}
+
+// The mark still ends the data, and what it leaves unread is told once, after the split, with
+// the same words from a file, whose size tells the bytes after it, and from a pipe, which is
+// read to its end for them.
+TEST_P(end_of_text_mark, leaves_the_rest_unread_and_tells_it) {
+  const end_mark_case& c = GetParam();
+  write_bytes("SOURCE.TXT", c.source);
+  std::vector<std::string_view> quiet = c.options;
+  quiet.push_back("-q");
+  const outcome from_file = captured([&] { return scripted_run::run(split_of("SOURCE.TXT", quiet)); });
+  EXPECT_EQ(from_file.status, 0);
+  EXPECT_EQ(from_file.err, c.told.empty() ? "" : told::message("SOURCE.TXT: " + c.told));
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), c.page);
+  remove_page_files();
+
+  fresh_program();
+  const outcome from_pipe =
+      reading_a_pipe_of(c.source, [&] { return captured([&] { return scripted_run::run(split_of("-", quiet)); }); });
+  EXPECT_EQ(from_pipe.status, 0);
+  EXPECT_EQ(from_pipe.err, c.told.empty() ? "" : told::message("standard input: " + c.told));
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), c.page);
+}
+
+const std::string far_bytes(200000, 'z');  // past the block the mark is read in
+
+INSTANTIATE_TEST_SUITE_P(
+    where_it_stands, end_of_text_mark,
+    testing::Values(end_mark_case{"in_a_line",
+                                  "a\r\nb\x1A"
+                                  "c\r\nd\r\n",
+                                  {},
+                                  "line 2 ends at the end-of-text mark 0x1A; 6 bytes after it are not read",
+                                  "a\r\nb\r\n"},
+                    end_mark_case{"at_a_line_start",
+                                  "a\r\nb\r\n\x1A"
+                                  "cd",
+                                  {},
+                                  "the end-of-text mark 0x1A follows line 2; 2 bytes after it are not read",
+                                  "a\r\nb\r\n"},
+                    end_mark_case{"after_a_lone_cr",
+                                  "a\r\x1A"
+                                  "c",
+                                  {},
+                                  "the end-of-text mark 0x1A follows line 1; 1 byte after it is not read",
+                                  "a\r\n"},
+                    end_mark_case{"after_an_lf_inside_a_line",
+                                  "a\n\x1A"
+                                  "c",
+                                  {"--lf"},
+                                  "the end-of-text mark 0x1A follows line 1; 1 byte after it is not read",
+                                  "a\r\n"},
+                    end_mark_case{"at_the_start",
+                                  "\x1A"
+                                  "abc\r\n",
+                                  {},
+                                  "the end-of-text mark 0x1A is the first byte; 5 bytes after it are not read",
+                                  ""},
+                    end_mark_case{"with_more_after_it_than_a_block",
+                                  "a\r\nb\x1A" + far_bytes,
+                                  {},
+                                  "line 2 ends at the end-of-text mark 0x1A; 200000 bytes after it are not read",
+                                  "a\r\nb\r\n"},
+                    end_mark_case{"as_the_last_byte", "a\r\nb\r\n\x1A", {}, "", "a\r\nb\r\n"},
+                    end_mark_case{"none", "a\r\nb\r\n", {}, "", "a\r\nb\r\n"}),
+    readable_names{});
+
+// A mark that opens a block: what stands before it is the end of the block before.
+TEST_F(scripted_run_test, end_of_text_mark_at_a_block_start_is_placed_by_the_bytes_before_it) {
+  const std::string line = std::string(62, 'y') + "\r\n";
+  const std::size_t lines = line_reader::block_size / line.size();
+  for (const std::string& line_end : {std::string("\r\n"), std::string("\r"), std::string("x")}) {
+    SCOPED_TRACE(line_end);
+    std::string source;
+    for (std::size_t k = 1; k < lines; ++k) source += line;
+    source += std::string(line_reader::block_size - source.size() - line_end.size(), 'y') + line_end +
+              "\x1A"
+              "tail";
+    write_bytes("SOURCE.TXT", source);
+    fresh_program();
+    const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"-q"})); });
+    const std::string last = std::to_string(lines);
+    const std::string where = line_end == "x" ? "line " + last + " ends at the end-of-text mark 0x1A"
+                                              : "the end-of-text mark 0x1A follows line " + last;
+    EXPECT_EQ(run.err, told::message("SOURCE.TXT: " + where + "; 4 bytes after it are not read"));
     remove_page_files();
   }
 }

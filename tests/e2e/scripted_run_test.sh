@@ -205,6 +205,21 @@ for source in "$hostile" -; do
 done
 rm -f "$hostile" PAGE*.TXT
 
+# A byte 0x1A ends the data, and what it leaves unread is told after the split: the same from a
+# file and from a pipe, which is read to its end, so that its writer is not cut off.
+printf 'a\r\nb\x1ac\r\nd\r\n' >mark.txt
+run mark.txt
+expect_run 0 "$(told_summary 2 1)" "$(told_message "mark.txt: line 2 ends at the end-of-text mark 0x1A; 6 bytes after it are not read")"
+[[ $(cat PAGE1.TXT) == $'a\r\nb\r' ]] || fail "the 0x1A mark: PAGE1.TXT holds $(cat -A PAGE1.TXT)"
+rm -f PAGE*.TXT
+set +e
+{ cat mark.txt; seq 100000; } | env -u TERM setsid -w "$prog" -q - >"$dir/out" 2>"$dir/err"
+statuses=("${PIPESTATUS[@]}")
+set -e
+[[ ${statuses[*]} == "0 0" ]] || fail "the 0x1A mark from a pipe: statuses ${statuses[*]}"
+expect_run 0 "" "$(told_message "standard input: line 2 ends at the end-of-text mark 0x1A; $((6 + $(seq 100000 | wc -c))) bytes after it are not read")"
+rm -f PAGE*.TXT mark.txt
+
 # A closed standard input named as the source: told in its own words, no page file.
 status_of env -u TERM setsid -w "$prog" -u - <&- >"$dir/out" 2>"$dir/err"
 expect_run 1 "" "$(told_message "standard input is closed")"

@@ -20,4 +20,6 @@ void fresh_program() {
   textfile::write_directory.reset();
   utf8_text::source_in_utf8 = false;
   page_names::in_use = {};
+  textfile::count_after_end_mark = false;
+  textfile::end_mark_found.reset();
 }

@@ -89,6 +89,7 @@ bool fill(block_state& s, int fd, errors::position at) {
         errors::raise(error_numbers::out_of_memory, at, ENOMEM);
       }
     }
+    if (s.valid > 0) s.before_block = {s.valid > 1 ? s.block[s.valid - 2] : s.before_block[1], s.block[s.valid - 1]};
     const ssize_t got = retry::while_interrupted([&] { return ::read(fd, s.block.get(), block_size); });
     if (got < 0) file_errors::raise_host(errno, at);
     s.valid = static_cast<std::size_t>(got);
@@ -130,5 +131,16 @@ void read_line(block_state& s, int fd, bool lone_line_feed_ends_line, std::strin
 bool at_end(block_state& s, int fd, errors::position at) { return !fill(s, fd, at) || s.next == s.data_end; }
 
 std::uint64_t bytes_taken(const block_state& s) { return s.fetched - (s.valid - s.next); }
+
+bool at_end_mark(const block_state& s) { return s.next < s.valid && s.block[s.next] == end_of_data; }
+
+std::uint64_t bytes_in_block_after_next(const block_state& s) { return s.next < s.valid ? s.valid - s.next - 1 : 0; }
+
+std::string bytes_before_next(const block_state& s) {
+  std::string before;
+  for (std::size_t back = static_cast<std::size_t>(std::min<std::uint64_t>(bytes_taken(s), 2)); back > 0; --back)
+    before.push_back(s.next >= back ? s.block[s.next - back] : s.before_block[2 - (back - s.next)]);
+  return before;
+}
 
 }  // namespace line_reader

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,9 @@ struct block_state {
   // inside a line before that, the mark of Unix text.
   bool carriage_return_seen = false;
   bool lone_line_feed_seen = false;
+  // The last two bytes of the block before this one, the older first: what stands before the
+  // bytes that open this one, for telling where the end-of-text mark stands.
+  std::array<char, 2> before_block{};
 };
 
 // Makes the next unread byte of `fd` available, reading the next block when this one is used
@@ -72,5 +76,15 @@ bool at_end(block_state& s, int fd, errors::position at);
 
 // The bytes of the file taken so far.
 std::uint64_t bytes_taken(const block_state& s);
+
+// Whether the data ended at the end-of-text mark 0x1A, which is then the next unread byte (it
+// is never consumed), rather than with the file.
+bool at_end_mark(const block_state& s);
+
+// The bytes read into the block after the next unread one.
+std::uint64_t bytes_in_block_after_next(const block_state& s);
+
+// The last one or two bytes taken, the older first; fewer at the file's start.
+std::string bytes_before_next(const block_state& s);
 
 }  // namespace line_reader

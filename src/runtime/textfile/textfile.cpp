@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/common/retry.hpp"
@@ -61,6 +62,7 @@ void open_device(int file_number, const devices::device& d, direction way, error
 // Makes an opened file descriptor the file to read under `file_number`, opened by the path
 // `name` ("" for standard input), and reads its first block.
 void take_for_reading(int file_number, handles::descriptor handle, const std::string& name, errors::position at) {
+  end_mark_found.reset();
   open_file f;
   f.file_number = file_number;
   f.way = direction::reading;
@@ -106,6 +108,41 @@ bool is_being_read(const page_files::opened_page& page, int directory, errors::p
   if (source == nullptr) return false;
   page_files::last_name.on_disk = source->name;
   return true;
+}
+
+// Whether the bytes taken so far end with a line end: CR, CR LF, or with the Unix-text rule an
+// LF alone. The file's start counts as one.
+bool ends_with_line_end(const std::string& before) {
+  if (before.empty() || before.back() == '\x0D') return true;
+  if (before.back() != '\x0A') return false;
+  return lone_line_feed_ends_line || (before.size() == 2 && before.front() == '\x0D');
+}
+
+// The bytes left after the end-of-text mark: by the file's size where it has one, else read to
+// the end and counted, those after the mark in the block included.
+std::uint64_t bytes_after_mark(open_file& f, std::uint64_t mark, errors::position at) {
+  struct stat status {};
+  if (fstat(f.handle.fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    return size > mark ? size - mark - 1 : 0;
+  }
+  std::uint64_t count = line_reader::bytes_in_block_after_next(f.read);
+  if (f.read.drained) return count;
+  // The pages get every line before a read that may wait on the pipe or the terminal.
+  write_held_back(errors::position::write_source_line);
+  std::vector<char> scratch(line_reader::block_size);
+  for (;;) {
+    const ssize_t got = retry::while_interrupted([&] { return ::read(f.handle.fd, scratch.data(), scratch.size()); });
+    if (got < 0) file_errors::raise_host(errno, at);
+    if (got == 0) return count;
+    count += static_cast<std::uint64_t>(got);
+  }
+}
+
+void note_end_mark(open_file& f, errors::position at) {
+  const std::uint64_t mark = line_reader::bytes_taken(f.read);
+  end_mark_found = end_mark{mark, ends_with_line_end(line_reader::bytes_before_next(f.read)), 0};
+  end_mark_found->bytes_after = bytes_after_mark(f, mark, at);
 }
 
 // The file open for reading under the number, with a file descriptor behind it. The lines
@@ -194,7 +231,9 @@ void read_text_line(int file_number, std::string& line, errors::position at) {
 
 int at_end_of_file(int file_number, errors::position at) {
   open_file& f = lines_of(file_number, at);
-  return line_reader::at_end(f.read, f.handle.fd, at) ? -1 : 0;
+  if (!line_reader::at_end(f.read, f.handle.fd, at)) return 0;
+  if (count_after_end_mark && !end_mark_found && line_reader::at_end_mark(f.read)) note_end_mark(f, at);
+  return -1;
 }
 
 void write_text_line(int file_number, std::string_view text, errors::position at) {

@@ -91,6 +91,24 @@ int at_end_of_file(int file_number, errors::position at);
 // read, valid until the next read (see line_reader::take_piece).
 line_reader::piece read_line_piece(int file_number, errors::position at);
 
+// Where the data of a source ended at the end-of-text mark 0x1A rather than with the file.
+struct end_mark {
+  std::uint64_t at = 0;  // its place: the bytes before it
+  // It stands where a line starts (after a line end, or as the file's first byte), rather than
+  // after bytes of a line that it ends.
+  bool opens_line = false;
+  std::uint64_t bytes_after = 0;  // the bytes of the file after it, none of them read as text
+};
+
+// Set by a scripted run, which tells what an end-of-text mark left unread: at_end_of_file, the
+// first time it finds the data ended at the mark, notes it in end_mark_found, with the bytes
+// after it counted from the file's size or, for a source without one (a pipe, a terminal),
+// read to its end and counted, so that the same bytes are told alike whichever way they come.
+inline bool count_after_end_mark = false;
+
+// The mark noted so; none until one is, and again once a file is opened for reading.
+inline std::optional<end_mark> end_mark_found;
+
 // Writes the text and CR LF in one piece, after every line held back.
 void write_text_line(int file_number, std::string_view text, errors::position at);
 
