@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "command/pages_left.hpp"
 #include "command/unread_text.hpp"
 #include "dialogue/program_values.hpp"
 #include "dialogue/wording.hpp"
@@ -102,6 +103,7 @@ int run(const command_line::settings& given) {
   textfile::write_directory = given.directory;
   page_names::in_use = given.page_names;
   textfile::count_after_end_mark = true;
+  textfile::keep_page_directory = true;
   try {
     // An empty DIR names no directory, as it names no file: it is missing, not the working one.
     if (given.directory) check_write_directory(*given.directory);
@@ -109,6 +111,7 @@ int run(const command_line::settings& given) {
     progress_line::start(program_values::source_file);
     splitter::split_source();
     unread_text::tell();
+    pages_left::tell();
     if (given.quiet)
       progress_line::erase();
     else

@@ -651,6 +651,45 @@ TEST_F(scripted_run_test, a_page_name_given_is_used_exactly_as_it_stands) {
   EXPECT_FALSE(fs::exists("out/new1"));
 }
 
+// Pages of an earlier, longer run are told after the split, in the directory the split wrote
+// in, and left as they are; the status stays 0, and the directory is let go afterwards.
+TEST_F(scripted_run_test, pages_left_from_an_earlier_run_are_told_and_kept) {
+  std::string lines;
+  for (int i = 1; i <= 20; ++i) lines += std::to_string(i) + "\r\n";
+  write_bytes("SOURCE.TXT", lines);
+  fs::create_directory("out");
+  struct left_case {
+    std::vector<std::string_view> options;
+    std::string err;
+  };
+  const left_case cases[] = {
+      {{"-l", "2"}, ""},
+      {{"-l", "5"}, told::message(".: PAGE6.TXT to PAGE20.TXT are left from an earlier run")},
+      {{"-l", "5", "--page-name=page%02d.txt"}, ""},
+      {{"-l", "10", "--page-name=page%02d.txt"},
+       told::message(".: page04.txt and page05.txt are left from an earlier run")},
+      {{"-l", "30", "-d", "out"}, ""},
+  };
+  for (const left_case& c : cases) {
+    SCOPED_TRACE(c.err);
+    fresh_program();
+    std::vector<std::string_view> options = c.options;
+    options.push_back("-q");
+    const outcome run = captured([&] { return scripted_run::run(split_of("SOURCE.TXT", options)); });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(could_be_locked("."));
+  }
+  EXPECT_EQ(file_bytes("PAGE20.TXT"), "     (con't from page 19)\r\n");
+  // A stale page of another spelling is the same page, as the split would have written it.
+  fs::rename("PAGE8.TXT", "page8.txt");
+  fs::remove("PAGE9.TXT");
+  fresh_program();
+  const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"-l", "5", "-q"})); });
+  EXPECT_EQ(run.err,
+            told::message(".: PAGE6.TXT to page8.txt and PAGE10.TXT to PAGE20.TXT are left from an earlier run"));
+}
+
 // The name from the command line is the file system's own: an entry spelt exactly so wins,
 // and only where none is does the look-up ignore case, as for a typed name.
 TEST_F(scripted_run_test, source_name_is_taken_as_given_then_ignoring_case) {

@@ -205,6 +205,15 @@ for source in "$hostile" -; do
 done
 rm -f "$hostile" PAGE*.TXT
 
+# Pages of an earlier, longer run are told, in one line, and kept; the status stays 0.
+for ((i = 1; i <= 130; i++)); do printf 'line %s\r\n' "$i"; done >short.txt
+run -l 20 short.txt
+expect_run 0 "$(told_summary 130 7)" ""
+run -q short.txt
+expect_run 0 "" "$(told_message ".: PAGE3.TXT to PAGE7.TXT are left from an earlier run")"
+[[ $(compgen -G 'PAGE*.TXT' | wc -l) == 7 ]] || fail "pages left from the earlier run were removed"
+rm -f PAGE*.TXT short.txt
+
 # A byte 0x1A ends the data, and what it leaves unread is told after the split: the same from a
 # file and from a pipe, which is read to its end, so that its writer is not cut off.
 printf 'a\r\nb\x1ac\r\nd\r\n' >mark.txt

@@ -21,5 +21,6 @@ void fresh_program() {
   utf8_text::source_in_utf8 = false;
   page_names::in_use = {};
   textfile::count_after_end_mark = false;
+  textfile::keep_page_directory = false;
   textfile::end_mark_found.reset();
 }

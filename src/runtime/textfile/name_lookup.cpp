@@ -226,6 +226,46 @@ std::optional<bool> lists_both(int directory, std::string_view one, std::string_
   return one_seen && other_seen;
 }
 
+namespace {
+
+// Whether `text` is `expected`, byte for byte or, with `ignore_case`, in capitals alike.
+bool same_text(std::string_view text, std::string_view expected, bool ignore_case) {
+  if (text.size() != expected.size()) return false;
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (ignore_case ? upper(text[k]) != upper(expected[k]) : text[k] != expected[k]) return false;
+  return true;
+}
+
+// The number between `before` and `after` in `name`, where the name is of that shape.
+std::optional<std::uint64_t> number_in(std::string_view name, std::string_view before, std::string_view after,
+                                       bool ignore_case) {
+  if (name.size() <= before.size() + after.size()) return std::nullopt;
+  if (!same_text(name.substr(0, before.size()), before, ignore_case) ||
+      !same_text(name.substr(name.size() - after.size()), after, ignore_case))
+    return std::nullopt;
+  const std::string_view digits = name.substr(before.size(), name.size() - before.size() - after.size());
+  if (digits.size() > 19) return std::nullopt;
+  std::uint64_t number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return number;
+}
+
+}  // namespace
+
+std::vector<numbered_entry> numbered_entries(int directory, std::string_view before, std::string_view after,
+                                             bool ignore_case, errors::position at) {
+  std::vector<numbered_entry> found;
+  const handles::directory entries = listing_of(directory, at);
+  if (entries == nullptr) return found;
+  while (const dirent* entry = next_entry(entries.get(), at))
+    if (const auto number = number_in(entry->d_name, before, after, ignore_case))
+      found.push_back({entry->d_name, *number});
+  return found;
+}
+
 void forget_directory() { kept = {}; }
 
 std::string directory_of(const std::string& path) {

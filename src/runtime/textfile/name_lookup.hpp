@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/common/errors.hpp"
 
@@ -52,6 +54,19 @@ write_target to_write(std::string_view spelling, int directory, errors::position
 // so; nothing where it may not be listed. A listing that fails for any other reason raises its
 // error with `at`.
 std::optional<bool> lists_both(int directory, std::string_view one, std::string_view other, errors::position at);
+
+// An entry of a directory named as a page is: a text, a decimal number, a text.
+struct numbered_entry {
+  std::string name;  // as the directory spells it
+  std::uint64_t number = 0;
+};
+
+// The entries of the directory open as `directory` that are `before`, one to nineteen decimal
+// digits, then `after`: byte for byte, or, with `ignore_case`, whatever the case of a-z. In
+// the order the directory lists them; none where it may not be listed. A listing that fails
+// raises its error with `at`.
+std::vector<numbered_entry> numbered_entries(int directory, std::string_view before, std::string_view after,
+                                             bool ignore_case, errors::position at);
 
 // Drops what is kept, once the files it served are all closed or another directory is to be
 // written in: the next look-up reads afresh.

@@ -261,8 +261,17 @@ void close_all_files(errors::position at) {
   name_lookup::forget_directory();
   file_table::close_all(at);
   // Only once its pages are closed may another run write in the directory.
-  page_directory::release();
+  if (!keep_page_directory) page_directory::release();
   page_files::last_name = {};
+}
+
+void release_page_directory() { page_directory::release(); }
+
+std::vector<name_lookup::numbered_entry> page_directory_entries(std::string_view before, std::string_view after,
+                                                                bool ignore_case, errors::position at) {
+  const page_directory::held* held = page_directory::current();
+  if (held == nullptr) return {};
+  return name_lookup::numbered_entries(held->handle.fd, before, after, ignore_case, at);
 }
 
 void close_all_quietly() {

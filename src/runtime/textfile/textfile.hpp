@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/common/errors.hpp"
 #include "runtime/textfile/line_reader.hpp"
+#include "runtime/textfile/name_lookup.hpp"
 
 // Text files named by a file number: 1 is the source, 2 the page file being written. Every
 // operation either completes or raises its failure with the position of the caller's place.
@@ -124,8 +126,19 @@ void write_held_back(errors::position at);
 // Closes the file; a number that is not open is ignored.
 void close_file(int file_number, errors::position at);
 
-// Closes every open file, the most recently opened first; stops at the first failure.
+// Closes every open file, the most recently opened first; stops at the first failure. The
+// directory the pages went in is let go with them, unless keep_page_directory is set.
 void close_all_files(errors::position at);
+
+// Set by a scripted run, which looks through the page directory once its split is done:
+// close_all_files then leaves it held, and locked, until release_page_directory.
+inline bool keep_page_directory = false;
+void release_page_directory();
+
+// The entries of the page directory held that are `before`, a number, then `after`, exactly or
+// ignoring case (name_lookup::numbered_entries); none where no directory is held.
+std::vector<name_lookup::numbered_entry> page_directory_entries(std::string_view before, std::string_view after,
+                                                                bool ignore_case, errors::position at);
 
 // Closes every open file and ignores any failure: for the way out after a report or an
 // interrupt.

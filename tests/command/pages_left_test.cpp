@@ -1,0 +1,78 @@
+#include "command/pages_left.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pagination/page_names.hpp"
+#include "support/readable_names.hpp"
+
+namespace {
+
+using name_lookup::numbered_entry;
+
+std::vector<numbered_entry> default_pages(const std::vector<std::uint64_t>& numbers) {
+  std::vector<numbered_entry> pages;
+  for (const std::uint64_t n : numbers) pages.push_back({"PAGE" + std::to_string(n) + ".TXT", n});
+  return pages;
+}
+
+struct words_case {
+  const char* name;
+  std::vector<numbered_entry> left;
+  std::string told;
+};
+
+void PrintTo(const words_case& c, std::ostream* os) { *os << c.name; }
+
+class pages_left_words : public testing::TestWithParam<words_case> {};
+
+TEST_P(pages_left_words, name_them_in_order_of_their_numbers) {
+  EXPECT_EQ(pages_left::words(GetParam().left), GetParam().told);
+}
+
+std::vector<std::uint64_t> scattered(std::uint64_t from, std::uint64_t count) {
+  std::vector<std::uint64_t> numbers;
+  for (std::uint64_t k = 0; k < count; ++k) numbers.push_back(from + 2 * k);
+  return numbers;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    lines, pages_left_words,
+    testing::Values(
+        words_case{"none", {}, ""}, words_case{"one", default_pages({3}), "PAGE3.TXT is left from an earlier run"},
+        words_case{"two_in_a_row", default_pages({4, 3}), "PAGE3.TXT and PAGE4.TXT are left from an earlier run"},
+        words_case{"a_range", default_pages({7, 3, 5, 4, 6}), "PAGE3.TXT to PAGE7.TXT are left from an earlier run"},
+        words_case{"gaps", default_pages({9, 3, 5}), "PAGE3.TXT, PAGE5.TXT and PAGE9.TXT are left from an earlier run"},
+        words_case{"ranges_and_gaps", default_pages({3, 4, 5, 7, 9, 10, 11, 12}),
+                   "PAGE3.TXT to PAGE5.TXT, PAGE7.TXT and PAGE9.TXT to PAGE12.TXT are left from an earlier run"},
+        words_case{"two_spellings_of_one_page",
+                   {{"page3.txt", 3}, {"PAGE3.TXT", 3}, {"PAGE4.TXT", 4}},
+                   "PAGE3.TXT, page3.txt and PAGE4.TXT are left from an earlier run"},
+        words_case{"quoted_as_messages_quote", {{"my page 3", 3}}, "'my page 3' is left from an earlier run"},
+        words_case{"ten_names_at_most", default_pages(scattered(3, 14)),
+                   "PAGE3.TXT, PAGE5.TXT, PAGE7.TXT, PAGE9.TXT, PAGE11.TXT, PAGE13.TXT, PAGE15.TXT, PAGE17.TXT, "
+                   "PAGE19.TXT, PAGE21.TXT and 4 more are left from an earlier run"}),
+    readable_names{});
+
+class pages_left_above : public testing::Test {
+ protected:
+  void TearDown() override { page_names::in_use = {}; }
+};
+
+// The default naming is a typed name's: any spelling of PAGE9.TXT stands for page 9, and
+// PAGE09.TXT for none. A name given stands for its pages alone, exactly as it is spelt.
+TEST_F(pages_left_above, the_last_page_are_those_of_the_naming) {
+  const std::vector<numbered_entry> entries = {{"PAGE2.TXT", 2},   {"PAGE3.TXT", 3},  {"page4.txt", 4},
+                                               {"Page5.Txt", 5},   {"PAGE06.TXT", 6}, {"page007.txt", 7},
+                                               {"page008.TXT", 8}, {"page009.txt", 9}};
+  EXPECT_EQ(pages_left::words(pages_left::above(entries, 2)), "PAGE3.TXT to Page5.Txt are left from an earlier run");
+  std::string why;
+  page_names::in_use = *page_names::from_format("page%03d.txt", why);
+  EXPECT_EQ(pages_left::words(pages_left::above(entries, 2)),
+            "page007.txt and page009.txt are left from an earlier run");
+  EXPECT_EQ(pages_left::words(pages_left::above(entries, 7)), "page009.txt is left from an earlier run");
+}
+
+}  // namespace
