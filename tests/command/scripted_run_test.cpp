@@ -2,14 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -239,10 +242,29 @@ TEST_F(scripted_run_test, file_named_is_opened_as_given_or_told_why_not) {
 
 // A name is printed quoted as a shell reads it, its control bytes escaped, so that a hostile one
 // cannot retitle or drive the terminal the message reaches, nor pass for another name.
+// LC_ALL set to a locale for as long as it lives, and put back as it was afterwards.
+struct locale_named {
+  std::optional<std::string> was;
+  explicit locale_named(const char* name) {
+    if (const char* now = std::getenv("LC_ALL")) was = now;
+    setenv("LC_ALL", name, 1);
+  }
+  ~locale_named() { was ? setenv("LC_ALL", was->c_str(), 1) : unsetenv("LC_ALL"); }
+  locale_named(const locale_named&) = delete;
+  locale_named& operator=(const locale_named&) = delete;
+};
+
+// A name is told as the user's locale reads it: bytes from 0x80 as the characters they spell in
+// UTF-8, and escaped in a locale whose character set is not UTF-8.
 TEST_F(scripted_run_test, missing_source_with_control_bytes_is_told_escaped) {
+  if (locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{}); utf8 != locale_t{})
+    freelocale(utf8);
+  else
+    GTEST_SKIP() << "no C.UTF-8 locale here";
   struct escaped_case {
     std::string given;
     std::string told;
+    const char* locale = "C.UTF-8";
   };
   const escaped_case cases[] = {
       {"\x1B]0;PWNED\a.txt", "''$'\\e'']0;PWNED'$'\\a''.txt'"},
@@ -254,9 +276,15 @@ TEST_F(scripted_run_test, missing_source_with_control_bytes_is_told_escaped) {
        "''$'\\302\\233''2J'$'\\377''.txt'"},
       {"caf\xC3\xA9 back\\slash ~.txt", "'caf\xC3\xA9 back\\slash ~.txt'"},
       {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+      {"a{b,c}", "'a{b,c}'"},
+      {"caf\xC3\xA9.txt", "'caf'$'\\303\\251''.txt'", "C"},
+      {"\xC3\x9B"
+       "2J",
+       "''$'\\303\\233''2J'", "C"},
   };
   for (const escaped_case& c : cases) {
     SCOPED_TRACE(c.told);
+    const locale_named locale(c.locale);
     fresh_program();
     const outcome run = captured([&] { return scripted_run::run(split_of(c.given)); });
     EXPECT_EQ(run.status, 1);

@@ -189,6 +189,26 @@ a C1 control in UTF-8|invalid width: ''$'\302\233''2J' (a whole number from 25 t
 a failure|@: Is a directory (Error 75 at pgm-ctr: 11)
 EOF_CASES
 [[ $(eval "printf '%s' $hostile_told") == "$hostile" ]] || fail "the name told, pasted into bash, is not the file's"
+
+# A name bash would expand is told in quotes; bytes from 0x80 are told as they are in a UTF-8
+# locale and escaped in any other. Each name told, pasted into bash, is the name given.
+cafe=$'caf\xc3\xa9'
+while IFS='|' read -r locale name told; do
+  name=${name//@/$cafe}
+  LC_ALL=$locale run -u "$name"
+  [[ $status == 1 && $(cat "$dir/err") == "$(told_message "$(told_not_found "$told")")" ]] ||
+    fail "$name in $locale: status $status, $(cat -A "$dir/err")"
+  [[ $(eval "printf '%s' $told") == "$name" ]] || fail "$told, pasted into bash, is not $name"
+done <<'EOF_NAMES'
+C.UTF-8|a{b,c}|'a{b,c}'
+C.UTF-8|x{1..3}|'x{1..3}'
+C.UTF-8|{a,b}.txt|'{a,b}.txt'
+C.UTF-8|{,}|'{,}'
+C.UTF-8|{a}|{a}
+C.UTF-8|@.txt|café.txt
+C|@.txt|'caf'$'\303\251''.txt'
+C|@ {a,b}|'caf'$'\303\251'' {a,b}'
+EOF_NAMES
 compgen -G 'PAGE*' >/dev/null && fail "a run refused made a page file"
 
 # The Unix-text hint and the long-line notice name the source as well, standard input in

@@ -1,5 +1,10 @@
 #include "runtime/common/quote.hpp"
 
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstring>
+
 #include "runtime/common/utf8_codec.hpp"
 
 namespace quote {
@@ -30,9 +35,10 @@ bool shown_as_itself(char32_t code) {
 }
 
 // The bytes of the printable character at `at`, or 0 where that byte is to be escaped.
-std::size_t printable_length(std::string_view text, std::size_t at) {
+std::size_t printable_length(std::string_view text, std::size_t at, charset set) {
   const unsigned char byte = byte_at(text, at);
   if (byte < 0x80) return byte >= 0x20 && byte != 0x7F ? 1 : 0;
+  if (set != charset::utf8) return 0;
   const utf8_codec::character c = utf8_codec::decode(text, at);
   return c.valid && shown_as_itself(c.code) ? c.bytes : 0;
 }
@@ -46,14 +52,69 @@ bool special_to_the_shell(std::string_view text, std::size_t at) {
   return text.size() == 1 && (c == '{' || c == '}');
 }
 
-bool needs_quotes(std::string_view text) {
+bool is_integer(std::string_view text) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool is_letter(std::string_view text) {
+  return text.size() == 1 && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
+}
+
+// Whether what stands between two braces is a sequence bash expands: two whole numbers or two
+// letters between "..", and perhaps a whole number for the step after a second "..".
+bool is_sequence(std::string_view inside) {
+  const std::size_t dots = inside.find("..");
+  if (dots == std::string_view::npos) return false;
+  const std::string_view first = inside.substr(0, dots);
+  std::string_view last = inside.substr(dots + 2);
+  if (const std::size_t step = last.find(".."); step != std::string_view::npos) {
+    if (!is_integer(last.substr(step + 2))) return false;
+    last = last.substr(0, step);
+  }
+  return (is_integer(first) && is_integer(last)) || (is_letter(first) && is_letter(last));
+}
+
+// The brace that closes the one at `open`, or npos: the first after it, outside any pair of
+// braces between, that follows a comma or a ".." not right before a brace, as bash reads it
+// (in a{},b} the } after { is a character of the list). `comma` tells whether a comma did.
+std::size_t closing_brace(std::string_view text, std::size_t open, bool& comma) {
+  comma = false;
+  bool separated = false;
+  int depth = 0;
+  for (std::size_t at = open + 1; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '{') ++depth;
+    if (c == '}' && depth == 0 && separated) return at;
+    if (c == '}' && depth > 0) --depth;
+    if (depth > 0) continue;
+    comma = comma || c == ',';
+    separated = separated || c == ',' || (text.substr(at, 2) == ".." && text.substr(at + 2, 1) != "}");
+  }
+  return std::string_view::npos;
+}
+
+// Whether bash expands braces in a text that holds nothing else it would take apart: a brace
+// with a comma or a sequence before the brace that closes it. A brace that opens the text
+// with the closing one right after it ({}, as find(1) takes it) is passed by, as bash does.
+bool expands_braces(std::string_view text) {
+  for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+    if (open == 0 && text.size() > 1 && text[1] == '}') continue;
+    bool comma = false;
+    const std::size_t close = closing_brace(text, open, comma);
+    if (close != std::string_view::npos && (comma || is_sequence(text.substr(open + 1, close - open - 1)))) return true;
+  }
+  return false;
+}
+
+bool needs_quotes(std::string_view text, charset set) {
   if (text.empty()) return true;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = printable_length(text, at);
+    const std::size_t length = printable_length(text, at, set);
     if (length == 0 || special_to_the_shell(text, at)) return true;
     at += length;
   }
-  return false;
+  return expands_braces(text);
 }
 
 void append_escape(std::string& out, unsigned char byte) {
@@ -67,11 +128,11 @@ void append_escape(std::string& out, unsigned char byte) {
 
 // In single quotes; a run of bytes to escape leaves them for one $'...', and the next printable
 // character goes back into single quotes.
-std::string in_quotes(std::string_view text) {
+std::string in_quotes(std::string_view text, charset set) {
   std::string out = "'";
   bool escaping = false;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = printable_length(text, at);
+    const std::size_t length = printable_length(text, at, set);
     if (length == 0) {
       if (!escaping) out.append("'$'");
       escaping = true;
@@ -92,8 +153,18 @@ std::string in_quotes(std::string_view text) {
 
 }  // namespace
 
-std::string of(std::string_view text) { return needs_quotes(text) ? in_quotes(text) : std::string(text); }
+charset of_locale() {
+  const locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t{});
+  if (user == locale_t{}) return charset::other;
+  const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, user), "UTF-8") == 0;
+  freelocale(user);
+  return utf8 ? charset::utf8 : charset::other;
+}
 
-std::string always(std::string_view text) { return in_quotes(text); }
+std::string of(std::string_view text, charset set) {
+  return needs_quotes(text, set) ? in_quotes(text, set) : std::string(text);
+}
+
+std::string always(std::string_view text, charset set) { return in_quotes(text, set); }
 
 }  // namespace quote

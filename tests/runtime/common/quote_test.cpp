@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -23,7 +24,9 @@ void PrintTo(const quote_case& c, std::ostream* os) { *os << c.name; }
 
 class quote_of : public testing::TestWithParam<quote_case> {};
 
-TEST_P(quote_of, quotes_as_a_shell_reads_it) { EXPECT_EQ(quote::of(GetParam().text), GetParam().quoted); }
+TEST_P(quote_of, quotes_as_a_shell_reads_it) {
+  EXPECT_EQ(quote::of(GetParam().text, quote::charset::utf8), GetParam().quoted);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     names, quote_of,
@@ -68,14 +71,53 @@ INSTANTIATE_TEST_SUITE_P(
         quote_case{"a pattern", "*.txt", "'*.txt'"}, quote_case{"an equals sign", "a=b", "'a=b'"},
         quote_case{"a tilde first", "~x", "'~x'"}, quote_case{"a tilde later", "x~", "x~"},
         quote_case{"a hash first", "#x", "'#x'"}, quote_case{"a hash later", "x#", "x#"},
-        quote_case{"a brace alone", "{", "'{'"}, quote_case{"braces", "{}", "{}"}),
+        quote_case{"a brace alone", "{", "'{'"}, quote_case{"braces", "{}", "{}"},
+        quote_case{"a list in braces", "a{b,c}", "'a{b,c}'"}, quote_case{"a sequence", "x{1..3}", "'x{1..3}'"},
+        quote_case{"a list first", "{a,b}.txt", "'{a,b}.txt'"}, quote_case{"an empty list", "{,}", "'{,}'"},
+        quote_case{"letters with a step", "{a..e..2}", "'{a..e..2}'"},
+        quote_case{"a list after braces of one word", "{a}{b,c}", "'{a}{b,c}'"},
+        quote_case{"a list whose first word is a brace", "a{},b}", "'a{},b}'"},
+        quote_case{"one word in braces", "{a}", "{a}"}, quote_case{"a sequence without its end", "{1..}", "{1..}"},
+        quote_case{"a sequence of a word", "{ab..c}", "{ab..c}"},
+        quote_case{"a comma after the braces", "{a},b", "{a},b"},
+        quote_case{"an opening brace without its close", "{a,b", "{a,b"}),
     readable_names{});
+
+struct charset_case {
+  const char* name;
+  std::string text;
+  std::string quoted;  // in a locale whose character set is not UTF-8
+};
+
+void PrintTo(const charset_case& c, std::ostream* os) { *os << c.name; }
+
+class quote_of_one_byte_charset : public testing::TestWithParam<charset_case> {};
+
+// Where the character set is not UTF-8, a terminal may take any byte from 0x80 for a control
+// (0x9B for CSI): each is escaped, as the GNU tools escape them in such a locale.
+TEST_P(quote_of_one_byte_charset, escapes_every_byte_from_0x80) {
+  EXPECT_EQ(quote::of(GetParam().text, quote::charset::other), GetParam().quoted);
+}
+
+INSTANTIATE_TEST_SUITE_P(names, quote_of_one_byte_charset,
+                         testing::Values(charset_case{"plain", "notes.txt", "notes.txt"},
+                                         charset_case{"UTF-8 last", "caf\xC3\xA9", "'caf'$'\\303\\251'"},
+                                         charset_case{"UTF-8 between", "caf\xC3\xA9.txt", "'caf'$'\\303\\251''.txt'"},
+                                         charset_case{"CSI in 8 bits",
+                                                      "\xC3\x9B"
+                                                      "2J",
+                                                      "''$'\\303\\233''2J'"},
+                                         charset_case{"no-break space", "\xA0", "''$'\\240'"},
+                                         charset_case{"a blank and a byte", "a \xFF", "'a '$'\\377'"}),
+                         readable_names{});
 
 TEST(quote_always, puts_even_plain_text_in_quotes) {
   EXPECT_EQ(quote::always("--lines"), "'--lines'");
   EXPECT_EQ(quote::always("it's"), "'it'\\''s'");
   EXPECT_EQ(quote::always("\x1B"), "''$'\\e'");
   EXPECT_EQ(quote::always(""), "''");
+  EXPECT_EQ(quote::always("\xC3\xA9", quote::charset::utf8), "'\xC3\xA9'");
+  EXPECT_EQ(quote::always("\xC3\xA9", quote::charset::other), "''$'\\303\\251'");
 }
 
 // Whether a byte, or the sequence it starts, could act on a terminal: a C0 control, DEL, a C1
@@ -95,17 +137,24 @@ bool has_control(const std::string& text) {
   return false;
 }
 
+bool has_byte_from_0x80(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 // Every text of one and two bytes, and of three beginning with a lead byte: none is printed with a
-// byte a terminal could take for a control.
+// byte a terminal could take for a control; where the character set is not UTF-8, with no byte
+// from 0x80 at all.
 TEST(quote_of, lets_no_control_through) {
   for (int first = 0; first < 256; ++first) {
     for (int second = 0; second < 256; ++second) {
       const std::string pair{static_cast<char>(first), static_cast<char>(second)};
-      ASSERT_FALSE(has_control(quote::of(pair))) << quote::of(pair);
-      ASSERT_FALSE(has_control(quote::of(pair.substr(0, 1)))) << quote::of(pair.substr(0, 1));
-      for (const char third : {'\x80', '\x9B', '\xBF', 'x'}) {
-        const std::string triple = pair + third;
-        ASSERT_FALSE(has_control(quote::of(triple))) << quote::of(triple);
+      std::vector<std::string> texts{pair, pair.substr(0, 1)};
+      for (const char third : {'\x80', '\x9B', '\xBF', 'x'}) texts.push_back(pair + third);
+      for (const std::string& text : texts) {
+        const std::string in_utf8 = quote::of(text, quote::charset::utf8);
+        const std::string in_other = quote::of(text, quote::charset::other);
+        ASSERT_FALSE(has_control(in_utf8)) << in_utf8;
+        ASSERT_FALSE(has_control(in_other) || has_byte_from_0x80(in_other)) << in_other;
       }
     }
   }
@@ -129,10 +178,19 @@ TEST(quote_of, gives_the_bytes_back_in_bash) {
                                     "`id`",
                                     "~",
                                     "#x",
-                                    "{"};
+                                    "{",
+                                    "a{b,c}",
+                                    "x{1..3}",
+                                    "{a,b}.txt",
+                                    "{,}",
+                                    "a{},b}",
+                                    "{a}{b,c}",
+                                    "{a..e..2}",
+                                    "caf\xC3\xA9"};
   for (int byte = 1; byte < 256; ++byte) texts.emplace_back(std::string(1, static_cast<char>(byte)) + "'\n");
   std::string script;
-  for (const std::string& text : texts) script += "printf '%s\\0' " + quote::of(text) + "\n";
+  for (const quote::charset set : {quote::charset::utf8, quote::charset::other})
+    for (const std::string& text : texts) script += "printf '%s\\0' " + quote::of(text, set) + "\n";
   write_bytes("quoted.sh", script);
   FILE* shell = popen("/bin/bash quoted.sh", "r");
   ASSERT_NE(shell, nullptr);
@@ -140,7 +198,8 @@ TEST(quote_of, gives_the_bytes_back_in_bash) {
   for (int c; (c = std::fgetc(shell)) != EOF;) got.push_back(static_cast<char>(c));
   ASSERT_EQ(pclose(shell), 0) << got;
   std::string expected;
-  for (const std::string& text : texts) expected += text + '\0';
+  for (int set = 0; set < 2; ++set)
+    for (const std::string& text : texts) expected += text + '\0';
   EXPECT_EQ(got, expected);
 }
 
