@@ -40,16 +40,15 @@ unsigned excess_at(const unsigned char* start, const utf8_widths::sequence_table
 
 // The excess of the sequences that start in the stretch at `bytes`. Those of common characters
 // take one byte more than their columns each, and are only counted; the others are looked up.
-unsigned stretch_excess(const unsigned char* bytes, starts s, std::uint64_t common,
-                        const utf8_widths::sequence_table& table) {
-  auto excess = static_cast<unsigned>(std::popcount(s.two_or_three & common));
+template <class Count>
+[[gnu::always_inline]] inline unsigned stretch_excess(const unsigned char* bytes, starts s, std::uint64_t common,
+                                                      const utf8_widths::sequence_table& table, Count count_bits) {
+  auto excess = static_cast<unsigned>(count_bits(s.two_or_three & common));
   for (; s.four != 0; s.four &= s.four - 1) excess += utf8_widths::four_byte_excess(bytes + std::countr_zero(s.four));
   for (std::uint64_t rest = s.two_or_three & ~common; rest != 0; rest &= rest - 1)
     excess += excess_at(bytes + std::countr_zero(rest), table);
   return excess;
 }
-
-}  // namespace
 
 // What it counts: for each valid sequence, its bytes less its columns; every other byte adds
 // nothing. "a\xC3\xA9\xE6\x97\xA5\xE6\x97x" is a, e-acute, U+65E5 and the cut-short
@@ -70,7 +69,8 @@ unsigned stretch_excess(const unsigned char* bytes, starts s, std::uint64_t comm
 // nothing is read past the text: a stretch of the text itself has 3 of its bytes after it. The
 // kinds are found for a group of stretches at a time, and for the one after the group, whose
 // continuation bytes end the group's last sequences.
-std::size_t of(std::string_view text) {
+template <class Count>
+[[gnu::always_inline]] inline std::size_t excess_of(std::string_view text, Count count_bits) {
   const utf8_widths::sequence_table table = utf8_widths::sequences();
   const std::size_t in_place = text.size() > stretch + 2 ? (text.size() - 3) / stretch * stretch : 0;
   std::array<unsigned char, 2 * stretch + 8> tail{};
@@ -91,9 +91,37 @@ std::size_t of(std::string_view text) {
                                        : utf8_scan::byte_kinds{};
     for (std::size_t g = 0; g < count; ++g)
       excess += stretch_excess(stretch_at(first + g), starts_in(kinds[g], kinds[g + 1].continuation),
-                               kinds[g].common & table.common, table);
+                               kinds[g].common & table.common, table, count_bits);
   }
   return excess;
+}
+
+std::size_t portable_excess_of(std::string_view text) {
+  return excess_of(text, [](std::uint64_t bits) { return std::popcount(bits); });
+}
+
+#if defined(__x86_64__)
+// The x86-64 baseline lacks POPCNT, so that std::popcount there is a call into the compiler's
+// library; every machine with AVX2, whose path the scan takes, has it.
+__attribute__((target("popcnt"))) std::size_t popcnt_excess_of(std::string_view text) {
+  return excess_of(text, [](std::uint64_t bits) { return __builtin_popcountll(bits); });
+}
+
+bool machine_has_popcnt() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("popcnt");
+}
+
+const bool has_popcnt = machine_has_popcnt();
+#endif
+
+}  // namespace
+
+std::size_t of(std::string_view text) {
+#if defined(__x86_64__)
+  if (has_popcnt) return popcnt_excess_of(text);
+#endif
+  return portable_excess_of(text);
 }
 
 }  // namespace utf8_excess
