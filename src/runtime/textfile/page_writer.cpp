@@ -35,6 +35,7 @@ void add(held& h, const char* bytes, std::size_t count) {
 void forget(held& h) {
   h.pieces.clear();
   h.bytes = h.whole = 0;
+  h.note_held = false;
 }
 
 // Where the last whole line ends in the first `count` bytes held: after its CR LF, which
@@ -86,6 +87,15 @@ void put(held& h, int fd, std::string_view text, bool line_ends, bool line_end_f
   add(h, line_end_follows ? text.data() + text.size() : line_end, sizeof line_end);
   h.whole = h.bytes;
   if (!hold_back) write_out(h, fd, at);
+}
+
+void put_line_copy(held& h, int fd, std::string_view text, bool hold_back, errors::position at) {
+  if (!hold_back || h.note_held || fd < 0) return put(h, fd, text, true, false, false, at);
+  // Only after any write put makes, so that the copy is not taken as written.
+  if (h.pieces.size() + 2 > most_pieces) write_out(h, fd, at);
+  h.note.assign(text);
+  h.note_held = true;
+  put(h, fd, h.note, true, false, true, at);
 }
 
 void write_out(held& h, int fd, errors::position at) {

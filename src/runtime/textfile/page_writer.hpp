@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct held {
   std::size_t whole = 0;        // of those, the bytes up to the end of the last whole line
   std::uint64_t written = 0;    // bytes the file has taken
   std::uint64_t whole_end = 0;  // where the file's last whole line ends
+  // A line of the program's own (a note) held back in a copy, while note_held.
+  std::string note;
+  bool note_held = false;
 };
 
 // Puts `text`, a line or a piece of one, and when the line ends there its CR LF; with
@@ -30,6 +34,10 @@ struct held {
 // line that ends is written at once, with whatever is held before it, unless `hold_back`.
 void put(held& h, int fd, std::string_view text, bool line_ends, bool line_end_follows, bool hold_back,
          errors::position at);
+
+// Puts a whole line whose text may change once this returns: held back in a copy where
+// `hold_back` allows and no other such line is held, else written at once.
+void put_line_copy(held& h, int fd, std::string_view text, bool hold_back, errors::position at);
 
 // Writes everything held. Where the disk takes only part of it, the file keeps its whole lines
 // and 61 is raised; any other failure of the write is raised as the host's.

@@ -239,7 +239,7 @@ int at_end_of_file(int file_number, errors::position at) {
 void write_text_line(int file_number, std::string_view text, errors::position at) {
   open_file& f = page_of(file_number, at);
   // One call for the text and its line end: a signal cannot leave half a line behind.
-  page_writer::put(f.lines, f.handle.fd, text, true, false, false, at);
+  page_writer::put_line_copy(f.lines, f.handle.fd, text, hold_back_lines, at);
 }
 
 line_reader::piece read_line_piece(int file_number, errors::position at) {

@@ -111,7 +111,8 @@ inline bool count_after_end_mark = false;
 // The mark noted so; none until one is, and again once a file is opened for reading.
 inline std::optional<end_mark> end_mark_found;
 
-// Writes the text and CR LF in one piece, after every line held back.
+// Writes the text and CR LF in one piece, after every line held back; or holds it back too,
+// in a copy, where hold_back_lines allows.
 void write_text_line(int file_number, std::string_view text, errors::position at);
 
 // Writes a piece of a source line as read_line_piece gave it, and its CR LF where the line

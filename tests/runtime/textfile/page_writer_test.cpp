@@ -103,3 +103,21 @@ TEST(page_writer, a_line_not_held_back_is_written_at_once_with_those_before) {
 }
 
 }  // namespace
+
+namespace {
+
+// A note is held back in a copy of its own, so that the text it was made from may change; a
+// second note while one is held goes out at once, with it.
+TEST(page_writer, a_note_held_back_is_a_copy) {
+  scratch_file page;
+  page_writer::held h;
+  std::string note = "     (con't from page 1)";
+  page_writer::put_line_copy(h, page.fd, note, true, at);
+  note = "changed";
+  EXPECT_EQ(page.bytes(), "");
+  page_writer::put(h, page.fd, "line", true, false, true, at);
+  page_writer::put_line_copy(h, page.fd, "     (con't on page 3)", true, at);
+  EXPECT_EQ(page.bytes(), "     (con't from page 1)\r\nline\r\n     (con't on page 3)\r\n");
+}
+
+}  // namespace
