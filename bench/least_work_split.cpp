@@ -1,12 +1,16 @@
 // The least work the page-file rules allow, as a yardstick for the program's own split: the
-// source read in 128-byte blocks, one writev per line (the text and its CR LF), one open and one
-// close per page file, nothing buffered, no terminal, no look-up of names and no guards.
+// source read in 64 KiB blocks, a line of any length copied from the block a piece at a time,
+// one open and one close per page file, no terminal, no look-up of names and no guards. Each
+// line goes out in a writev of its own, as the dialogue and --view write them; with --batched
+// the lines of a block go out together, as a scripted run without --view writes them: before
+// the next read and at each page's end, the page's notes with them.
 //
-//   least_work_split SOURCE LINES_PER_PAGE [--look-up]
+//   least_work_split SOURCE LINES_PER_PAGE [--look-up] [--batched]
 //
-// writes PAGE1.TXT, PAGE2.TXT, ... in the current directory, byte for byte as the program does.
-// With --look-up it also does the least that finding a page file of another spelling asks for,
-// and nothing with what it finds: the directory read through once, before the first page.
+// writes PAGE1.TXT, PAGE2.TXT, ... in the current directory, byte for byte as the program does
+// for a source whose lines end with CR or CR LF. With --look-up it also does the least that
+// finding a page file of another spelling asks for, and nothing with what it finds: the
+// directory read through once, before the first page.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,18 +18,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace least_work {
 namespace {
 
-constexpr std::size_t block_size = 128;
+constexpr std::size_t block_size = 64 * 1024;
 constexpr char carriage_return = '\x0D';
 constexpr char line_feed = '\x0A';
 constexpr char end_of_data = '\x1A';
+char line_end[] = {carriage_return, line_feed};
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "least_work_split: %s: %s\n", what, std::strerror(errno));
@@ -37,56 +44,91 @@ struct source {
   char block[block_size];
   std::size_t valid = 0;
   std::size_t next = 0;
+  std::size_t data_end = 0;  // the block's first 0x1A, else valid
   bool drained = false;
   bool line_feed_may_follow = false;  // a CR ended the last block
 };
 
-// Makes the next unread byte available; false when the data is used up.
-bool fill(source& s) {
+// What is on its way to the page: pieces of the block and the notes, in order.
+struct page {
+  int fd = -1;
+  std::vector<iovec> pieces;
+  std::string notes[2];  // the continued-from note and the continued-on note, while held
+};
+
+void write_out(page& p) {
+  if (p.pieces.empty()) return;
+  std::size_t whole = 0;
+  for (const iovec& piece : p.pieces) whole += piece.iov_len;
+  if (writev(p.fd, p.pieces.data(), static_cast<int>(p.pieces.size())) != static_cast<ssize_t>(whole))
+    fail("writev");
+  p.pieces.clear();
+}
+
+void put(page& p, const char* bytes, std::size_t count) {
+  if (count == 0) return;
+  if (!p.pieces.empty()) {
+    iovec& last = p.pieces.back();
+    if (static_cast<char*>(last.iov_base) + last.iov_len == bytes) {
+      last.iov_len += count;
+      return;
+    }
+  }
+  if (p.pieces.size() == IOV_MAX) write_out(p);
+  p.pieces.push_back({const_cast<char*>(bytes), count});
+}
+
+// Makes the next unread byte available, once what is held from the block is out; false when
+// the data is used up.
+bool fill(source& s, page& p) {
   while (s.next == s.valid) {
     if (s.drained) return false;
+    write_out(p);
     const ssize_t got = read(s.fd, s.block, block_size);
     if (got < 0) fail("read");
     s.valid = static_cast<std::size_t>(got);
     s.next = 0;
     if (got == 0) s.drained = true;
+    const void* mark = std::memchr(s.block, end_of_data, s.valid);
+    s.data_end = mark != nullptr ? static_cast<std::size_t>(static_cast<const char*>(mark) - s.block) : s.valid;
     if (got > 0 && s.line_feed_may_follow && s.block[0] == line_feed) s.next = 1;
     s.line_feed_may_follow = false;
   }
   return true;
 }
 
-bool at_end(source& s) { return !fill(s) || s.block[s.next] == end_of_data; }
+bool at_end(source& s, page& p) { return !fill(s, p) || s.next == s.data_end; }
 
-// Takes the bytes up to the line end a run at a time, not one by one.
-void read_line(source& s, std::string& line) {
-  line.clear();
-  while (fill(s)) {
+// Copies the next line to the page, a piece of the block at a time, with CR LF.
+void copy_line(source& s, page& p) {
+  static char blank_substitute[] = {' ', ' ', ' ', carriage_return, line_feed};
+  bool empty = true;
+  while (fill(s, p)) {
     const char* start = s.block + s.next;
-    const std::size_t left = s.valid - s.next;
-    const void* mark = std::memchr(start, end_of_data, left);
-    const char* end = mark != nullptr ? static_cast<const char*>(mark) : start + left;
-    const void* cr = std::memchr(start, carriage_return, static_cast<std::size_t>(end - start));
-    const char* stop = cr != nullptr ? static_cast<const char*>(cr) : end;
-    line.append(start, static_cast<std::size_t>(stop - start));
-    s.next += static_cast<std::size_t>(stop - start);
-    if (stop == start + left) continue;
-    if (*stop == end_of_data) return;
-    ++s.next;  // the CR
-    if (s.next < s.valid) {
-      if (s.block[s.next] == line_feed) ++s.next;
-    } else {
+    const void* cr = std::memchr(start, carriage_return, s.data_end - s.next);
+    const std::size_t taken = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start)
+                                            : s.data_end - s.next;
+    empty = empty && taken == 0;
+    if (!empty) put(p, start, taken);
+    s.next += taken;
+    if (cr == nullptr && s.data_end == s.valid) continue;  // the line goes on in the next block
+    if (cr == nullptr) break;                               // 0x1A
+    ++s.next;
+    if (s.next == s.valid) {
       s.line_feed_may_follow = true;
+    } else if (s.block[s.next] == line_feed) {
+      ++s.next;
+      if (!empty) {
+        put(p, start + taken, 2);
+        return;
+      }
     }
-    return;
+    break;
   }
-}
-
-void write_line(int fd, const std::string& text) {
-  static char line_end[] = {carriage_return, line_feed};
-  iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {line_end, sizeof line_end}};
-  const auto whole = static_cast<ssize_t>(text.size() + sizeof line_end);
-  if (writev(fd, parts, 2) != whole) fail("writev");
+  if (empty)
+    put(p, blank_substitute, sizeof blank_substitute);
+  else
+    put(p, line_end, sizeof line_end);
 }
 
 // Every entry of the directory read once, as a stale page of another spelling can only be told
@@ -101,15 +143,20 @@ void read_directory() {
   closedir(entries);
 }
 
-int open_page(int page) {
-  const std::string name = "PAGE" + std::to_string(page) + ".TXT";
-  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) fail(name.c_str());
-  return fd;
+void open_page(page& p, long number) {
+  const std::string name = "PAGE" + std::to_string(number) + ".TXT";
+  p.fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (p.fd < 0) fail(name.c_str());
 }
 
-void close_page(int fd) {
-  if (close(fd) != 0) fail("close");
+void close_page(page& p) {
+  write_out(p);
+  if (close(p.fd) != 0) fail("close");
+}
+
+void put_note(page& p, std::string& note, const std::string& text) {
+  note = text + "\r\n";
+  put(p, note.data(), note.size());
 }
 
 }  // namespace
@@ -117,35 +164,38 @@ void close_page(int fd) {
 
 int main(int argc, char** argv) {
   using namespace least_work;
-  const bool look_up = argc == 4 && std::strcmp(argv[3], "--look-up") == 0;
-  if (argc != 3 && !look_up) {
-    std::fputs("usage: least_work_split SOURCE LINES_PER_PAGE [--look-up]\n", stderr);
+  bool look_up = false, batched = false;
+  for (int k = 3; k < argc; ++k) {
+    look_up = look_up || std::strcmp(argv[k], "--look-up") == 0;
+    batched = batched || std::strcmp(argv[k], "--batched") == 0;
+  }
+  if (argc < 3 || argc - 3 != int{look_up} + int{batched}) {
+    std::fputs("usage: least_work_split SOURCE LINES_PER_PAGE [--look-up] [--batched]\n", stderr);
     return 2;
   }
   const long lines_per_page = std::strtol(argv[2], nullptr, 10);
-  source s;
+  static source s;
   s.fd = open(argv[1], O_RDONLY);
   if (s.fd < 0) fail(argv[1]);
 
   const std::string notice_indent = "     ";
-  const std::string blank_substitute = "   ";
-  std::string line;
-  int page = 1;
-  long on_page = 0;
+  page p;
+  long number = 1, on_page = 0;
   if (look_up) read_directory();
-  int fd = open_page(page);
-  while (!at_end(s)) {
-    read_line(s, line);
-    write_line(fd, line.empty() ? blank_substitute : line);
+  open_page(p, number);
+  while (!at_end(s, p)) {
+    copy_line(s, p);
+    if (!batched) write_out(p);
     if (++on_page >= lines_per_page) {
-      write_line(fd, notice_indent + "(con't on page " + std::to_string(page + 1) + ")");
-      close_page(fd);
+      put_note(p, p.notes[1], notice_indent + "(con't on page " + std::to_string(number + 1) + ")");
+      close_page(p);
       on_page = 1;
-      fd = open_page(++page);
-      write_line(fd, notice_indent + "(con't from page " + std::to_string(page - 1) + ")");
+      open_page(p, ++number);
+      put_note(p, p.notes[0], notice_indent + "(con't from page " + std::to_string(number - 1) + ")");
+      if (!batched) write_out(p);
     }
   }
-  close_page(fd);
+  close_page(p);
   close(s.fd);
   return 0;
 }
