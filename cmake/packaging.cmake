@@ -43,8 +43,13 @@ else()
   install(FILES ${sheafwork_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# The bash completion, where bash-completion looks for a command's own: in a file named after
-# the command, loaded on its first Tab.
+# The completions, each where its shell looks for a command's own: bash-completion loads a file
+# named after the command on its first Tab; zsh finds _sheafwork on its fpath (Debian's zsh has
+# vendor-completions there) and fish loads sheafwork.fish from vendor_completions.d.
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/completion/sheafwork.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME sheafwork)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/completion/_sheafwork
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/completion/sheafwork.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build, stripped, under a fresh prefix and checks that the program, its manual
-# page and its bash completion are there and that the installed program names the version CMake
+# page and its completions for bash, zsh and fish are there (each found by its shell) and that the installed program names the version CMake
 # holds. The build's install_manifest.txt, the list of what the user's own install put where
 # (README.md removes an install by it), is kept as it was.
 # Usage: install_prefix.sh CMAKE BUILD_DIR VERSION
@@ -41,6 +41,23 @@ completion=share/bash-completion/completions/sheafwork
 bash -c 'source "$1" && complete -p sheafwork' bash "$prefix/$completion" >/dev/null ||
   fail "$completion, sourced, completes no sheafwork"
 
+# The zsh and fish completions, where each shell finds them: zsh's compinit on an fpath holding
+# the prefix's vendor-completions, fish in the prefix's share/ named by XDG_DATA_DIRS.
+zsh_completion=share/zsh/vendor-completions/_sheafwork
+fish_completion=share/fish/vendor_completions.d/sheafwork.fish
+[[ -f $prefix/$zsh_completion ]] || fail "$zsh_completion is missing"
+[[ -f $prefix/$fish_completion ]] || fail "$fish_completion is missing"
+if command -v zsh >/dev/null; then
+  # shellcheck disable=SC2016  # expanded by zsh
+  found=$(HOME=$prefix zsh -f -c 'fpath=($1 $fpath); autoload -Uz compinit; compinit -u -D; print -r -- $_comps[sheafwork]' \
+    zsh "$prefix/share/zsh/vendor-completions")
+  [[ $found == _sheafwork ]] || fail "zsh's compinit does not find $zsh_completion (found '$found')"
+fi
+if command -v fish >/dev/null; then
+  found=$(HOME=$prefix XDG_DATA_DIRS=$prefix/share PATH="$prefix/bin:$PATH" fish -c 'complete -C"sheafwork --vie"' </dev/null | cut -f1)
+  [[ $found == --view ]] || fail "fish does not load $fish_completion from XDG_DATA_DIRS (offered '$found')"
+fi
+
 said=$("$prefix/bin/sheafwork" --version)
 [[ $said == "sheafwork $version" ]] || fail "--version printed '$said', not 'sheafwork $version'"
-echo "installed under $prefix: bin/sheafwork, ${page#"$prefix"/}, $completion"
+echo "installed under $prefix: bin/sheafwork, ${page#"$prefix"/}, $completion, $zsh_completion, $fish_completion"

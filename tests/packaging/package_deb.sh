@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from debian/ as dpkg-buildpackage builds it, in a copy of the source
-# tree, and inspects it without installing it: the program, the manual page and the bash
-# completion under /usr, the copyright file (holding LICENSE's text) and the changelog, the
+# tree, and inspects it without installing it: the program, the manual page and the bash, zsh
+# and fish completions under /usr, the copyright file (holding LICENSE's text) and the changelog, the
 # package's name and version, a dependency on the ncurses library, and the unpacked program
 # naming the right version. Lintian must find no error in it.
 # The test suite runs in the package build only with --with-tests (as CI builds it); the test
@@ -51,9 +51,11 @@ grep -Eq ' \./usr/bin/sheafwork$' <<<"$contents" || fail "no usr/bin/sheafwork i
 grep -Eq ' \./usr/share/man/man1/sheafwork\.1\.gz$' <<<"$contents" || fail "no manual page in the package"
 grep -Eq '^-rw-r--r-- .* \./usr/share/bash-completion/completions/sheafwork$' <<<"$contents" ||
   fail "no bash completion in the package, or not as a plain readable file"
+grep -Eq ' \./usr/share/zsh/vendor-completions/_sheafwork$' <<<"$contents" || fail "no zsh completion in the package"
+grep -Eq ' \./usr/share/fish/vendor_completions\.d/sheafwork\.fish$' <<<"$contents" || fail "no fish completion in the package"
 grep -Eq ' \./usr/share/doc/sheafwork/copyright$' <<<"$contents" || fail "no copyright file in the package"
 grep -Eq ' \./usr/share/doc/sheafwork/changelog\.gz$' <<<"$contents" || fail "no changelog in the package"
-allowed=' \./usr/(bin|share/man/man1|share/bash-completion/completions|share/doc/sheafwork)/'
+allowed=' \./usr/(bin|share/man/man1|share/(bash-completion/completions|zsh/vendor-completions|fish/vendor_completions\.d)|share/doc/sheafwork)/'
 if grep -Ev '^d' <<<"$contents" | grep -Ev "$allowed" | grep -q .; then
   fail "files outside usr/bin, usr/share/man/man1, the completions' directories and usr/share/doc/sheafwork: $(grep -Ev '^d' <<<"$contents" | grep -Ev "$allowed")"
 fi
