@@ -77,7 +77,7 @@ exfat_row() {
   fi
   cp "$base/source.txt" "$point/$stored"
   [[ $(stat -c %i "$point/$named") != "$(stat -c %i "$point/$page")" ]] ||
-    fail "exfat-fuse gives $named and $page one inode number: the row shows nothing"
+    not_tried+=("exFAT: this exfat-fuse gives $named and $page one inode number")
   expect_refused "$point/$named" "$@" -d "$point" "$point/$named"
   remount_exfat "$image" "$point"
   cmp -s "$point/$stored" "$base/source.txt" || fail "the source $stored was changed: $(head -c 80 "$point/$stored")"
@@ -104,7 +104,7 @@ bindfs_stale_view() {
   cp "$base/source.txt" "$real/new.txt"
   mv "$real/new.txt" "$real/PAGE1.TXT"
   [[ $(stat -c %i "$view/PAGE1.TXT") != "$(stat -c %i "$real/PAGE1.TXT")" ]] ||
-    fail "the view shows the new inode number at once: the row shows nothing"
+    not_tried+=("bindfs: the view kept no stale inode number")
   expect_refused "$view/PAGE1.TXT" -d "$view" "$view/PAGE1.TXT"
   cmp -s "$real/PAGE1.TXT" "$base/source.txt" || fail "the source was changed: $(head -c 80 "$real/PAGE1.TXT")"
   unmount_all
