@@ -3,7 +3,10 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "runtime/common/utf8_codec.hpp"
 
@@ -154,11 +157,26 @@ std::string in_quotes(std::string_view text, charset set) {
 }  // namespace
 
 charset of_locale() {
+  // Loading a locale costs more than a message's writing (some 15 us), and a split may tell a
+  // notice for each of a million lines: the answer is kept for the locale's name, which the C
+  // library takes from the first of these set and not empty.
+  static std::string name_looked_up;
+  static std::optional<charset> known;
+  const char* name = "";
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
+  }
+  if (known && name_looked_up == name) return *known;
   const locale_t user = newlocale(LC_CTYPE_MASK, "", locale_t{});
-  if (user == locale_t{}) return charset::other;
-  const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, user), "UTF-8") == 0;
-  freelocale(user);
-  return utf8 ? charset::utf8 : charset::other;
+  const bool utf8 = user != locale_t{} && std::strcmp(nl_langinfo_l(CODESET, user), "UTF-8") == 0;
+  if (user != locale_t{}) freelocale(user);
+  name_looked_up = name;
+  known = utf8 ? charset::utf8 : charset::other;
+  return *known;
 }
 
 std::string of(std::string_view text, charset set) {

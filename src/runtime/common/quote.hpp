@@ -32,7 +32,7 @@ enum class charset { utf8, other };
 
 // The character set of the user's locale (LC_ALL, LC_CTYPE, LANG), as the environment names it
 // now, whether or not the program has set its own locale: other where the locale named cannot be
-// loaded, as the C library then falls back to "C".
+// loaded, as the C library then falls back to "C". Looked up once for each name.
 charset of_locale();
 
 // For a name that begins a message ("notes.txt: ..."): in quotes only where needed.
