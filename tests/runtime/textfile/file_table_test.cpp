@@ -141,4 +141,30 @@ TEST_F(file_table_test, a_page_named_as_the_source_in_other_letters_beside_it_is
   }
 }
 
+// Where the directory may be entered but not listed, the two spellings are taken for two files
+// unless the file system is FUSE: the page beside the source is written.
+TEST_F(file_table_test, a_page_named_as_the_source_in_other_letters_in_an_unlisted_directory_is_written) {
+  fs::permissions(directory, fs::perms::all);
+  put("drop/page2.txt", "the source\r\n");
+  put("drop/PAGE2.TXT", "a stale page\r\n");
+  fs::permissions("drop/PAGE2.TXT", fs::perms(0666));
+  fs::permissions("drop", geteuid() == 0 ? fs::perms(0711) : fs::perms(0311));
+  const int failed = as_ordinary_user([] {
+    try {
+      textfile::open_for_reading(source, "drop/page2.txt", at, textfile::spelling::as_given);
+      textfile::open_for_writing(page, "drop/PAGE2.TXT", at);
+      textfile::write_text_line(page, "page", at);
+      textfile::close_all_files(at);
+    } catch (const errors::failure& refused) {
+      return refused.error_number;
+    }
+    return 0;
+  });
+  fs::permissions("drop", fs::perms::all);
+  ASSERT_NE(failed, 100) << "could not become an ordinary user";
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(contents("drop/page2.txt"), "the source\r\n");
+  EXPECT_EQ(contents("drop/PAGE2.TXT"), "page\r\n");
+}
+
 }  // namespace
