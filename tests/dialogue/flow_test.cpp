@@ -286,6 +286,19 @@ TEST_F(flow_test, a_page_name_given_changes_the_names_of_the_pages_only) {
   EXPECT_FALSE(std::filesystem::exists("PAGE1.TXT"));
 }
 
+// The end-of-text mark ends the data in the dialogue as in a scripted run, and nothing after it
+// is read: a source that is a pipe is not read on to its end, as a scripted run reads it to
+// tell what was left.
+TEST_F(flow_test, end_of_text_mark_ends_the_data_and_nothing_after_it_is_read) {
+  write_bytes("notes.txt",
+              "one\r\ntwo\x1A"
+              "three\r\n");
+  EXPECT_EQ(run_with(" notes.txt\rn\r\r "), 0);
+  EXPECT_EQ(trimmed_row(scripted::screens_at_waits.back(), 13), told::lines_read_row(2));
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), "one\r\ntwo\r\n");
+  EXPECT_FALSE(textfile::end_mark_found);
+}
+
 TEST_F(flow_test, source_that_is_also_a_page_file_is_never_emptied) {
   write_bytes("PAGE2.TXT", "one\r\ntwo\r\nthree\r\n");
   EXPECT_EQ(run_with(" page2.txt\rn2\r\r"), 1);
