@@ -36,7 +36,7 @@ std::optional<std::size_t> number_at(std::string_view format, std::size_t at, na
     return k + 1;
   }
   if (k < format.size() && format[k] == 'd')
-    reason = "a width needs the 0 flag: %0" + std::to_string(width) + "d";
+    reason = "a width needs the 0 flag: %0" + std::string(format.substr(at + 1, k - at - 1)) + "d";
   else
     reason = quote::always(conversion_at(format, at)) + " is not %d, %0Nd or %%";
   return std::nullopt;
@@ -52,6 +52,7 @@ std::string refused_byte(char c) {
 }  // namespace
 
 std::optional<naming> from_format(std::string_view format, std::string& reason) {
+  reason.clear();
   naming n;
   n.before.clear();
   n.after.clear();

@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         format_case{"a_precision", "p%.3d", {}, "'%.3d' is not %d, %0Nd or %%"},
         format_case{"a_flag", "p%-3d", {}, "'%-3d' is not %d, %0Nd or %%"},
         format_case{"a_width_without_zeros", "p%3d", {}, "a width needs the 0 flag: %03d"},
+        format_case{"a_width_without_zeros_past_any_name", "p%9999d", {}, "a width needs the 0 flag: %09999d"},
         format_case{"a_lone_percent_at_the_end", "p%d%", {}, "a '%' at the end; %% stands for a percent sign"},
         format_case{"a_slash", "pages/%d", {}, "a '/', which no page name may hold: -d names the directory"},
         format_case{"a_star", "p*%d", {}, "a '*', which no page name may hold"},
