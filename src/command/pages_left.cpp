@@ -66,7 +66,7 @@ void tell() {
   const auto last = static_cast<std::uint64_t>(program_values::program.page_number);
   std::vector<numbered_entry> entries;
   try {
-    entries = textfile::page_directory_entries(naming.before, naming.after, !naming.chosen,
+    entries = textfile::page_directory_entries(naming.before, naming.after, !naming.chosen, last,
                                                errors::position::close_at_end_of_split);
   } catch (const errors::failure&) {
     // The pages are all written: a directory that cannot be listed now only goes untold.

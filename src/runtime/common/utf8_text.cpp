@@ -11,14 +11,22 @@
 namespace utf8_text {
 namespace {
 
-// The bytes before the first eight that are not all ASCII.
+// The ASCII bytes the line starts with: 32 at a time, then eight, then one by one, so that a
+// short line of ASCII, or the last bytes of a longer one, need no scan.
 std::size_t ascii_start(std::string_view line) {
   std::size_t at = 0;
+  // 32 bytes a turn while they are all ASCII: the top bits of four words at once.
+  for (; at + 32 <= line.size(); at += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, line.data() + at, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) != 0) break;
+  }
   for (; at + 8 <= line.size(); at += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, line.data() + at, sizeof word);
     if ((word & 0x8080808080808080u) != 0) break;
   }
+  while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) ++at;
   return at;
 }
 

@@ -256,12 +256,12 @@ std::optional<std::uint64_t> number_in(std::string_view name, std::string_view b
 }  // namespace
 
 std::vector<numbered_entry> numbered_entries(int directory, std::string_view before, std::string_view after,
-                                             bool ignore_case, errors::position at) {
+                                             bool ignore_case, std::uint64_t above, errors::position at) {
   std::vector<numbered_entry> found;
   const handles::directory entries = listing_of(directory, at);
   if (entries == nullptr) return found;
   while (const dirent* entry = next_entry(entries.get(), at))
-    if (const auto number = number_in(entry->d_name, before, after, ignore_case))
+    if (const auto number = number_in(entry->d_name, before, after, ignore_case); number && *number > above)
       found.push_back({entry->d_name, *number});
   return found;
 }

@@ -268,10 +268,11 @@ void close_all_files(errors::position at) {
 void release_page_directory() { page_directory::release(); }
 
 std::vector<name_lookup::numbered_entry> page_directory_entries(std::string_view before, std::string_view after,
-                                                                bool ignore_case, errors::position at) {
+                                                                bool ignore_case, std::uint64_t above,
+                                                                errors::position at) {
   const page_directory::held* held = page_directory::current();
   if (held == nullptr) return {};
-  return name_lookup::numbered_entries(held->handle.fd, before, after, ignore_case, at);
+  return name_lookup::numbered_entries(held->handle.fd, before, after, ignore_case, above, at);
 }
 
 void close_all_quietly() {

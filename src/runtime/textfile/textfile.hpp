@@ -137,9 +137,11 @@ inline bool keep_page_directory = false;
 void release_page_directory();
 
 // The entries of the page directory held that are `before`, a number, then `after`, exactly or
-// ignoring case (name_lookup::numbered_entries); none where no directory is held.
+// ignoring case, numbered above `above` (name_lookup::numbered_entries); none where no
+// directory is held.
 std::vector<name_lookup::numbered_entry> page_directory_entries(std::string_view before, std::string_view after,
-                                                                bool ignore_case, errors::position at);
+                                                                bool ignore_case, std::uint64_t above,
+                                                                errors::position at);
 
 // Closes every open file and ignores any failure: for the way out after a report or an
 // interrupt.
