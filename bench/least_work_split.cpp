@@ -1,5 +1,5 @@
 // The least work the page-file rules allow, as a yardstick for the program's own split: the
-// source read in 64 KiB blocks, a line of any length copied from the block a piece at a time,
+// source read in 256 KiB blocks, a line of any length copied from the block a piece at a time,
 // one open and one close per page file, no terminal, no look-up of names and no guards. Each
 // line goes out in a writev of its own, as the dialogue and --view write them; with --batched
 // the lines of a block go out together, as a scripted run without --view writes them: before
@@ -28,7 +28,7 @@
 namespace least_work {
 namespace {
 
-constexpr std::size_t block_size = 64 * 1024;
+constexpr std::size_t block_size = 256 * 1024;
 constexpr char carriage_return = '\x0D';
 constexpr char line_feed = '\x0A';
 constexpr char end_of_data = '\x1A';

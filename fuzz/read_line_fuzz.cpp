@@ -1,6 +1,6 @@
 // Any source bytes, read line by line until the end test says no data is left: the lines put
 // back together with their line ends give the bytes up to the first 0x1A, and no line holds
-// more than the longest a string may. The source is read in blocks of 64 KiB; the seeds put
+// more than the longest a string may. The source is read in blocks of 256 KiB; the seeds put
 // lines, their ends and 0x1A at the edges of the first two, and the fuzzer's lengths move them
 // about there. Inputs of odd length are read as Unix text
 // (--lf), those of even length by the plain rule.

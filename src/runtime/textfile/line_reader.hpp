@@ -18,9 +18,9 @@
 // is typed, a pipe what its writer has put in, and nothing waits for a block to fill.
 namespace line_reader {
 
-// 64 KiB: large enough that the kernel's cost per read is small beside copying the bytes, and
-// small enough to stay in the processor's caches (bench/README.md).
-inline constexpr std::size_t block_size = 64 * 1024;
+// 256 KiB: what measured best (bench/README.md). Larger blocks fall out of the processor's
+// caches before their bytes are written to the page; smaller ones cost more reads.
+inline constexpr std::size_t block_size = 256 * 1024;
 
 // How far a file has been read: the block last read and the place in it.
 struct block_state {
