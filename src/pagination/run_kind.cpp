@@ -10,6 +10,7 @@
 #include "runtime/console/colours.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/textfile/progress_line.hpp"
+#include "runtime/textfile/textfile.hpp"
 
 namespace run_kind {
 namespace {
@@ -64,8 +65,12 @@ void tell_long_line(std::int64_t line_no, std::int64_t excess) {
 
 void line_copied() {
   if (dialogue()) return;
-  // Only line 1 can show it: looked at once, not for every line.
-  if (program_values::program.lines_read == 1) standard_streams::hint_unix_line_ends();
+  // Only line 1 can show it: looked at once, not for every line. The line is in its page
+  // before anything is told of it.
+  if (program_values::program.lines_read == 1) {
+    textfile::write_held_back(errors::position::write_source_line);
+    standard_streams::hint_unix_line_ends();
+  }
   progress_line::update(program_values::program.lines_read, program_values::program.page_number);
 }
 

@@ -50,7 +50,7 @@ std::size_t line_end_in(block_state& s, bool lone_line_feed_ends_line) {
 // Looks at the bytes of a line, until the first CR that ends one, for an LF inside it. Noted
 // before the bytes are taken, so that a line too long for the reader still shows it.
 void note_line_ends(block_state& s, std::string_view taken, bool ended_by_carriage_return) {
-  if (taken.find(line_feed) != std::string_view::npos) s.lone_line_feed_seen = true;
+  if (!s.lone_line_feed_seen && taken.find(line_feed) != std::string_view::npos) s.lone_line_feed_seen = true;
   if (ended_by_carriage_return) s.carriage_return_seen = true;
 }
 
