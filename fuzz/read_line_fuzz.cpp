@@ -1,9 +1,10 @@
 // Any source bytes, read line by line until the end test says no data is left: the lines put
 // back together with their line ends give the bytes up to the first 0x1A, and no line holds
-// more than the longest a string may. The source is read in blocks of 256 KiB; the seeds put
-// lines, their ends and 0x1A at the edges of the first two, and the fuzzer's lengths move them
-// about there. Inputs of odd length are read as Unix text
-// (--lf), those of even length by the plain rule.
+// more than the longest a string may; read a piece at a time, as a scripted run reads them,
+// they give the same bytes, a line of any length included. The source is read in blocks of
+// 256 KiB; the seeds put lines, their ends and 0x1A at the edges of the first two, and the
+// fuzzer's lengths move them about there. Inputs of odd length are read as Unix text (--lf),
+// those of even length by the plain rule.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 #include "runtime/common/errors.hpp"
 #include "runtime/common/limits.hpp"
+#include "runtime/textfile/line_reader.hpp"
 #include "runtime/textfile/textfile.hpp"
 
 namespace {
@@ -59,11 +61,41 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// Past a line and its end: the CR, or the LF of Unix text, and one LF after a CR.
+std::size_t past_line_end(std::string_view data, std::size_t end) {
+  if (end == data.size()) return end;
+  const bool cr = data[end] == '\r';
+  ++end;
+  return cr && end < data.size() && data[end] == '\n' ? end + 1 : end;
+}
+
+// The same source read as a scripted run reads it, a piece at a time with no longest line:
+// the pieces of each line put together are the line, and the lines with their ends the data.
+void check_pieces(const std::uint8_t* bytes, std::size_t size, std::string_view data, bool unix_text) {
+  open_source(bytes, size);
+  std::size_t consumed = 0;
+  while (textfile::at_end_of_file(source_file, errors::position::end_of_source_test) == 0) {
+    check(consumed < data.size());
+    const std::size_t end = line_end(data, consumed, unix_text);
+    for (;;) {
+      const line_reader::piece piece = textfile::read_line_piece(source_file, at);
+      check(data.substr(consumed, piece.text.size()) == piece.text);
+      consumed += piece.text.size();
+      if (piece.line_ends) break;
+    }
+    check(consumed == end);
+    consumed = past_line_end(data, end);
+  }
+  check(consumed == data.size());
+  textfile::close_file(source_file, errors::position::close_at_end_of_split);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(bytes), size);
   const std::string_view data = input.substr(0, input.find('\x1a'));
   const bool unix_text = size % 2 == 1;
   textfile::lone_line_feed_ends_line = unix_text;
+  check_pieces(bytes, size, data, unix_text);
   open_source(bytes, size);
   std::string line;
   std::size_t consumed = 0;  // how much of `data` the lines so far and their ends account for
