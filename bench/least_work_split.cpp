@@ -60,8 +60,7 @@ void write_out(page& p) {
   if (p.pieces.empty()) return;
   std::size_t whole = 0;
   for (const iovec& piece : p.pieces) whole += piece.iov_len;
-  if (writev(p.fd, p.pieces.data(), static_cast<int>(p.pieces.size())) != static_cast<ssize_t>(whole))
-    fail("writev");
+  if (writev(p.fd, p.pieces.data(), static_cast<int>(p.pieces.size())) != static_cast<ssize_t>(whole)) fail("writev");
   p.pieces.clear();
 }
 
@@ -106,13 +105,13 @@ void copy_line(source& s, page& p) {
   while (fill(s, p)) {
     const char* start = s.block + s.next;
     const void* cr = std::memchr(start, carriage_return, s.data_end - s.next);
-    const std::size_t taken = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start)
-                                            : s.data_end - s.next;
+    const std::size_t taken =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : s.data_end - s.next;
     empty = empty && taken == 0;
     if (!empty) put(p, start, taken);
     s.next += taken;
     if (cr == nullptr && s.data_end == s.valid) continue;  // the line goes on in the next block
-    if (cr == nullptr) break;                               // 0x1A
+    if (cr == nullptr) break;                              // 0x1A
     ++s.next;
     if (s.next == s.valid) {
       s.line_feed_may_follow = true;
