@@ -24,13 +24,17 @@ inline std::string long_line_message(std::string_view file, std::int64_t line_no
 }
 
 // The dialogue's notice row, from column 1.
-inline std::string long_line_row(std::int64_t line_no, std::int64_t excess) { return "     " + long_line(line_no, excess); }
+inline std::string long_line_row(std::int64_t line_no, std::int64_t excess) {
+  return "     " + long_line(line_no, excess);
+}
 
 // A source that does not exist, after its name as told.
 inline std::string not_found(std::string_view name) { return std::string(name) + " not found."; }
 
 // The summary's sentences, each alone.
-inline std::string lines_read(std::int64_t lines) { return "The original text had " + std::to_string(lines) + " lines."; }
+inline std::string lines_read(std::int64_t lines) {
+  return "The original text had " + std::to_string(lines) + " lines.";
+}
 inline std::string pages_written(std::int64_t pages) { return "There now are " + std::to_string(pages) + " pages."; }
 
 // The dialogue's summary rows, from column 1.
@@ -38,7 +42,9 @@ inline std::string lines_read_row(std::int64_t lines) { return "   " + lines_rea
 inline std::string pages_written_row(std::int64_t pages) { return "   " + pages_written(pages); }
 
 // The summary as a scripted run writes it on standard output.
-inline std::string summary(std::int64_t lines, std::int64_t pages) { return lines_read(lines) + "\n" + pages_written(pages) + "\n"; }
+inline std::string summary(std::int64_t lines, std::int64_t pages) {
+  return lines_read(lines) + "\n" + pages_written(pages) + "\n";
+}
 
 // The text with each run of digits as one 0, to know a text whatever its numbers:
 // numbers_as_0(row) == long_line_row(0, 0).
