@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -485,6 +486,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    told::long_line_message("SOURCE.TXT", 1, static_cast<std::int64_t>(block + 2 - 72)),
                                    {}}),
     readable_names{});
+
+// The lines of a block go to their page together; a disk that takes part of them leaves the
+// page holding its whole lines, and the run fails with 61 at the writing of source lines.
+TEST_F(scripted_run_test, a_disk_that_takes_part_of_the_lines_held_keeps_the_whole_ones) {
+  std::string source;
+  for (int i = 0; i < 100; ++i) source += "line " + std::string(57, static_cast<char>('a' + i % 26)) + "\r\n";
+  write_bytes("SOURCE.TXT", source);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit limit = before;
+  limit.rlim_cur = 1000;
+  std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const outcome run = captured([&] { return scripted_run::run(split_of("SOURCE.TXT", {"-q"})); });
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, told::message("PAGE1.TXT: disk full: fewer bytes written than given (Error 61 at pgm-ctr: 24)"));
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), source.substr(0, 15 * 64));
+}
 
 enum class left_as { the_source, pipe, link, another_users_page };
 

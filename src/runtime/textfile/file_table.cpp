@@ -22,7 +22,8 @@ std::list<open_file> open_files;
 
 // Closing every file is one place for all of them: the failure says which file it was.
 void close_taken(open_file& f, errors::position at) {
-  if (f.way == direction::writing) page_writer::write_out(f.lines, f.handle.fd, at);
+  // What fails here is the writing of the lines held back, and is told as such.
+  if (f.way == direction::writing) page_writer::write_out(f.lines, f.handle.fd, errors::position::write_source_line);
   if (const int failed = f.handle.close_now(); failed != 0) file_errors::raise_host(failed, at, f.file_number);
 }
 
