@@ -32,7 +32,8 @@ done
 } >"$dir/work/SOURCE.TXT"
 start_program
 tmux_ resize-window -t main -x 80 -y 24
-wait_until "a pane of 24 rows" test "$(tmux_ display-message -p -t main '#{pane_height}')" = 24
+pane_of_24_rows() { [[ $(tmux_ display-message -p -t main '#{pane_height}') == 24 ]]; }
+wait_until "a pane of 24 rows" pane_of_24_rows
 answer_dialogue SOURCE.TXT y "" ""
 wait_for_text "Error 15 at pgm-ctr: 22"
 expect_status 1

@@ -10,8 +10,9 @@ wrap_program from_terminal "" "" "--lf --view -l 2 -"
 start_program
 type_text "first typed line"
 send_keys Enter
-# The terminal's own echo, then the program's.
-wait_until "the echo of the first line" test "$(screen_text | grep -c '^first typed line$')" -eq 2
+# The terminal's own echo, then the program's: counted afresh at each look.
+echoed_twice() { [[ $(screen_text | grep -c '^first typed line$') -eq 2 ]]; }
+wait_until "the echo of the first line" echoed_twice
 type_text "second"
 send_keys Enter
 wait_until "the continued-on note" shows_text "     (con't on page 2)"
