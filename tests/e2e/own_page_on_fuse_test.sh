@@ -52,12 +52,30 @@ mount_exfat() {
     losetup -d "$loop"  # busy: it goes once the mount lets it go
   fi
   mounted+=("$point")
+  exfat_daemon=$(daemon_of "$point")
+}
+
+# The process serving the mount point: the one whose command line ends in it.
+daemon_of() {
+  local process
+  for process in /proc/[0-9]*; do
+    [[ $(tr '\0' ' ' <"$process/cmdline" 2>/dev/null) == *" $1 " ]] && echo "${process#/proc/}" && return
+  done
+  return 0
+}
+
+# exfat-fuse writes the stick's tables as it ends, which may be after umount returns, and its
+# loop device lets the image go only then: the image is read again once both are gone.
+exfat_let_go() {
+  { [[ -z $exfat_daemon ]] || ! kill -0 "$exfat_daemon" 2>/dev/null; } &&
+    { [[ $(id -u) != 0 ]] || [[ -z $(losetup -j "$1" 2>/dev/null) ]]; }
 }
 
 remount_exfat() {
   local image=$1 point=$2
   umount "$point" 2>/dev/null || fusermount -u "$point"
   mounted=()
+  wait_until "exfat-fuse to let the image go" exfat_let_go "$image"
   mount_exfat "$image" "$point" || fail "the exFAT image could not be mounted again"
 }
 
@@ -111,6 +129,7 @@ bindfs_stale_view() {
 }
 
 not_tried=()
+exfat_daemon=""
 if ! command -v mkfs.exfat >/dev/null || ! command -v mount.exfat-fuse >/dev/null; then
   not_tried+=("exFAT: exfatprogs or exfat-fuse is not installed")
 else
