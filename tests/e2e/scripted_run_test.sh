@@ -303,6 +303,33 @@ grep -qE "^$(told_message 'standard output: Broken pipe \(Error 57 at pgm-ctr: 3
 pages_end_whole "SIGPIPE ignored"
 rm -f PAGE*.TXT
 
+# The same in the middle of a line longer than a block of the source, which reaches its page
+# a piece at a time: the page keeps the lines before it and none of its pieces, whether the
+# reader goes at once, after the line's first block has reached the page, or near its end.
+{
+  printf 'first\r\n'
+  head -c 600000 /dev/zero | tr '\0' 'x'
+  printf '\r\nlast\r\n'
+} >long_line.txt
+# Where each of its lines ends, counted in bytes.
+line_ends="7 600009 600015"
+for reader in "head -c 10" "head -c 300000" "head -c 530000"; do
+  for pipe_signal in --default-signal=PIPE --ignore-signal=PIPE; do
+    set +e
+    env "$pipe_signal" "$prog" --view -w 32767 long_line.txt 2>"$dir/err" </dev/null | $reader >/dev/null
+    status=${PIPESTATUS[0]}
+    set -e
+    [[ $status == 141 || $pipe_signal == --ignore-signal=PIPE ]] ||
+      fail "a long line into a closed pipe ($reader): status $status, expected 141"
+    kept=$(wc -c <PAGE1.TXT)
+    if [[ " $line_ends " != *" $kept "* ]] || ! cmp -s -n "$kept" PAGE1.TXT long_line.txt; then
+      fail "a long line into a closed pipe ($reader, $pipe_signal): PAGE1.TXT holds $kept bytes"
+    fi
+    rm -f PAGE*.TXT
+  done
+done
+rm long_line.txt
+
 # A closed standard output: the summary cannot be written, and no page file takes its place.
 status_of "$prog" -u notes.txt </dev/null >&- 2>"$dir/err"
 [[ $status == 1 ]] || fail "closed standard output: status $status"
