@@ -654,8 +654,7 @@ std::map<std::string, std::string> files_in(const std::string& directory) {
 
 // A page name given is used exactly as it stands: not raised to capitals, not found in
 // another spelling (a stale page of another case stays as it was), naming no device; the
-// pages are the default's under the new names, and the directory is held for the run as it is
-// for them.
+// pages are the default's under the new names.
 TEST_F(scripted_run_test, a_page_name_given_is_used_exactly_as_it_stands) {
   write_bytes("SOURCE.TXT", "1\r\n2\r\n3\r\n");
   fs::create_directory("out");
@@ -688,10 +687,14 @@ TEST_F(scripted_run_test, a_page_name_given_is_used_exactly_as_it_stands) {
                                                                  {"NULL:2", by_default.at("PAGE2.TXT")},
                                                                  {"LPT1:1", by_default.at("PAGE1.TXT")},
                                                                  {"LPT1:2", by_default.at("PAGE2.TXT")}}));
+}
 
+// The directory is held for a run with a page name given, as it is for the default names.
+TEST_F(scripted_run_test, a_page_name_given_is_refused_a_directory_another_run_holds) {
+  write_bytes("SOURCE.TXT", "1\r\n");
+  fs::create_directory("out");
   const directory_lock other("out", LOCK_EX);
   ASSERT_TRUE(other.taken());
-  fresh_program();
   const outcome held = captured([] {
     return scripted_run::run(split_of("SOURCE.TXT", {"-d", "out", "--page-name=new%d"}));
   });
