@@ -736,6 +736,10 @@ TEST_F(scripted_run_test, pages_left_from_an_earlier_run_are_told_and_kept) {
   // A stale page of another spelling is the same page, as the split would have written it.
   fs::rename("PAGE8.TXT", "page8.txt");
   fs::remove("PAGE9.TXT");
+  // Only a plain file is a page: not a directory, nor a link, even one to a page.
+  fs::create_directory("PAGE21.TXT");
+  fs::create_symlink("PAGE20.TXT", "PAGE22.TXT");
+  fs::create_symlink("missing", "PAGE23.TXT");
   fresh_program();
   const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"-l", "5", "-q"})); });
   EXPECT_EQ(run.err,

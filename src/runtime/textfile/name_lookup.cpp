@@ -255,13 +255,22 @@ std::optional<std::uint64_t> number_in(std::string_view name, std::string_view b
 
 }  // namespace
 
+// Whether the entry of the directory open as `directory` is a plain file itself, not a link
+// to one: what the listing says, else what the file system says of the name.
+bool is_plain_file(int directory, const dirent& entry) {
+  if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_REG;
+  struct stat status {};
+  return fstatat(directory, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+}
+
 std::vector<numbered_entry> numbered_entries(int directory, std::string_view before, std::string_view after,
                                              bool ignore_case, std::uint64_t above, errors::position at) {
   std::vector<numbered_entry> found;
   const handles::directory entries = listing_of(directory, at);
   if (entries == nullptr) return found;
   while (const dirent* entry = next_entry(entries.get(), at))
-    if (const auto number = number_in(entry->d_name, before, after, ignore_case); number && *number > above)
+    if (const auto number = number_in(entry->d_name, before, after, ignore_case);
+        number && *number > above && is_plain_file(directory, *entry))
       found.push_back({entry->d_name, *number});
   return found;
 }

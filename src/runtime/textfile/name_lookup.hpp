@@ -61,11 +61,12 @@ struct numbered_entry {
   std::uint64_t number = 0;
 };
 
-// The entries of the directory open as `directory` that are `before`, one to nineteen decimal
-// digits, then `after`: byte for byte, or, with `ignore_case`, whatever the case of a-z. In
-// the order the directory lists them; none where it may not be listed. A listing that fails
-// raises its error with `at`. Only those numbered above `above` are kept, so that a directory
-// of a split's own many pages costs no memory.
+// The plain files of the directory open as `directory` (no link, no directory: nothing a page
+// could be) named `before`, one to nineteen decimal digits, then `after`: byte for byte, or,
+// with `ignore_case`, whatever the case of a-z. In the order the directory lists them; none
+// where it may not be listed. A listing that fails raises its error with `at`. Only those
+// numbered above `above` are kept, so that a directory of a split's own many pages costs no
+// memory.
 std::vector<numbered_entry> numbered_entries(int directory, std::string_view before, std::string_view after,
                                              bool ignore_case, std::uint64_t above, errors::position at);
 
