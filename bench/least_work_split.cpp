@@ -1,19 +1,23 @@
 // The least work the page-file rules allow, as a yardstick for the program's own split: the
 // source read in 256 KiB blocks, a line of any length copied from the block a piece at a time,
-// one open and one close per page file, no terminal, no look-up of names and no guards. Each
-// line goes out in a writev of its own, as the dialogue and --view write them; with --batched
-// the lines of a block go out together, as a scripted run without --view writes them: before
-// the next read and at each page's end, the page's notes with them.
+// one open and one close per page file, no terminal and no guards. Each line goes out in a
+// writev of its own, as the dialogue and --view write them; with --batched the lines of a
+// block go out together, as a scripted run without --view writes them: before the next read
+// and at each page's end, the page's notes with them.
 //
-//   least_work_split SOURCE LINES_PER_PAGE [--look-up] [--batched]
+//   least_work_split SOURCE LINES_PER_PAGE [--look-up] [--batched] [--left-over]
 //
 // writes PAGE1.TXT, PAGE2.TXT, ... in the current directory, byte for byte as the program does
 // for a source whose lines end with CR or CR LF. With --look-up it also does the least that
-// finding a page file of another spelling asks for, and nothing with what it finds: the
-// directory read through once, before the first page.
+// finding a page file of another spelling asks for: the directory read through once, before
+// the first page, its page names kept, and each page's number looked for among them. With
+// --left-over, the least that telling the pages left from an earlier run asks for, as a
+// scripted run tells them: the directory read through again after the last page, and the
+// pages numbered above it counted and told on standard error.
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -130,20 +134,49 @@ void copy_line(source& s, page& p) {
     put(p, line_end, sizeof line_end);
 }
 
-// Every entry of the directory read once, as a stale page of another spelling can only be told
-// apart from no page at all by reading all of them; nothing is kept.
-void read_directory() {
-  DIR* entries = opendir(".");
-  if (entries == nullptr) fail("opendir");
-  errno = 0;
-  while (readdir(entries) != nullptr) {
-  }
-  if (errno != 0) fail("readdir");
-  closedir(entries);
+// The number of a page name in any spelling (PAGE12.TXT, page12.txt), as the program spells
+// its numbers; 0 for any other name.
+long page_number_of(const char* name) {
+  if (strncasecmp(name, "PAGE", 4) != 0 || name[4] < '1' || name[4] > '9') return 0;
+  char* end = nullptr;
+  const long number = std::strtol(name + 4, &end, 10);
+  return strcasecmp(end, ".TXT") == 0 ? number : 0;
 }
 
+struct page_entry {
+  long number;
+  std::string name;
+};
+
+// The directory's page names, every entry read once: a stale page of another spelling can only
+// be told apart from no page at all by reading all of them.
+std::vector<page_entry> pages_in_directory() {
+  DIR* entries = opendir(".");
+  if (entries == nullptr) fail("opendir");
+  std::vector<page_entry> pages;
+  errno = 0;
+  while (const dirent* entry = readdir(entries))
+    if (const long number = page_number_of(entry->d_name); number != 0) pages.push_back({number, entry->d_name});
+  if (errno != 0) fail("readdir");
+  closedir(entries);
+  return pages;
+}
+
+// Pages of an earlier run numbered above the last one written, told in one line.
+void tell_left_over(long last) {
+  std::size_t left = 0;
+  for (const page_entry& entry : pages_in_directory()) left += entry.number > last ? 1 : 0;
+  if (left != 0) std::fprintf(stderr, "least_work_split: %zu pages are left from an earlier run\n", left);
+}
+
+// The page names found before the first page, with --look-up.
+std::vector<page_entry> found_before;
+
 void open_page(page& p, long number) {
-  const std::string name = "PAGE" + std::to_string(number) + ".TXT";
+  std::string name = "PAGE" + std::to_string(number) + ".TXT";
+  // A page left in another spelling is written over under its own name.
+  for (const page_entry& found : found_before)
+    if (found.number == number) name = found.name;
   p.fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (p.fd < 0) fail(name.c_str());
 }
@@ -163,13 +196,14 @@ void put_note(page& p, std::string& note, const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace least_work;
-  bool look_up = false, batched = false;
+  bool look_up = false, batched = false, left_over = false;
   for (int k = 3; k < argc; ++k) {
     look_up = look_up || std::strcmp(argv[k], "--look-up") == 0;
     batched = batched || std::strcmp(argv[k], "--batched") == 0;
+    left_over = left_over || std::strcmp(argv[k], "--left-over") == 0;
   }
-  if (argc < 3 || argc - 3 != int{look_up} + int{batched}) {
-    std::fputs("usage: least_work_split SOURCE LINES_PER_PAGE [--look-up] [--batched]\n", stderr);
+  if (argc < 3 || argc - 3 != int{look_up} + int{batched} + int{left_over}) {
+    std::fputs("usage: least_work_split SOURCE LINES_PER_PAGE [--look-up] [--batched] [--left-over]\n", stderr);
     return 2;
   }
   const long lines_per_page = std::strtol(argv[2], nullptr, 10);
@@ -180,7 +214,7 @@ int main(int argc, char** argv) {
   const std::string notice_indent = "     ";
   page p;
   long number = 1, on_page = 0;
-  if (look_up) read_directory();
+  if (look_up) found_before = pages_in_directory();
   open_page(p, number);
   while (!at_end(s, p)) {
     copy_line(s, p);
@@ -195,6 +229,7 @@ int main(int argc, char** argv) {
     }
   }
   close_page(p);
+  if (left_over) tell_left_over(number);
   close(s.fd);
   return 0;
 }

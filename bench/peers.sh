@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A scripted run (`sheafwork -q -w 32767 SOURCE`) paired in one run with the least work the
-# rules allow (least_work_split --batched) and with its peers on the same source: split -l 75,
-# fold -w 72, an awk script that writes the very same pages, and cat into one file; and with
-# itself under --utf8. Each round runs every command once, one right after another, in an
+# rules allow (least_work_split --batched --look-up --left-over) and with its peers on the
+# same source: split -l 75, fold -w 72, an awk script that writes the very same pages, and cat
+# into one file; and with itself under --utf8. Each round runs every command once, one right after another, in an
 # order that turns by one each round, so that what load the machine has falls on all of them;
 # the figures are medians over the rounds of each round's ratio.
 #
@@ -82,7 +82,7 @@ run_one() {
     sheafwork) "$prog" -q -w 32767 "$source" 2>/dev/null ;;
     utf8) "$prog" -q -w 32767 --utf8 "$source" 2>/dev/null ;;
     before) "$before" -q -w 32767 "$source" 2>/dev/null ;;
-    floor) "$floor" "$source" 75 --batched ;;
+    floor) "$floor" "$source" 75 --batched --look-up --left-over ;;
     split) split -l 75 "$source" ;;
     fold) fold -w 72 "$source" >folded.txt ;;
     awk) awk "$awk_pages" "$source" ;;
@@ -114,7 +114,7 @@ check_same_pages() {
   for other in $others; do
     mkdir "$out"
     (cd "$out" && case $other in
-      floor) "$floor" "$source" 75 --batched ;;
+      floor) "$floor" "$source" 75 --batched --look-up --left-over ;;
       awk) awk "$awk_pages" "$source" ;;
     esac)
     diff -rq "$work/by_program" "$out" >/dev/null || echo "  $other DOES NOT WRITE THE SAME PAGES"

@@ -4,6 +4,7 @@
 #include <linux/magic.h>
 #include <sys/vfs.h>
 
+#include <array>
 #include <cerrno>
 #include <list>
 #include <new>
@@ -19,6 +20,10 @@ namespace {
 
 // The most recently opened first.
 std::list<open_file> open_files;
+
+// The two files found last, the latest first: a split looks up its source and its page for
+// every line. Forgotten whenever the table changes.
+std::array<open_file*, 2> found_last{};
 
 // Closing every file is one place for all of them: the failure says which file it was.
 void close_taken(open_file& f, errors::position at) {
@@ -55,8 +60,13 @@ bool listed_apart(int directory, std::string_view one, std::string_view other, e
 }  // namespace
 
 open_file* find(int file_number) {
-  for (open_file& f : open_files)
-    if (f.file_number == file_number) return &f;
+  for (open_file* f : found_last)
+    if (f != nullptr && f->file_number == file_number) return f;
+  for (open_file& f : open_files) {
+    if (f.file_number != file_number) continue;
+    found_last = {&f, found_last[0]};
+    return &f;
+  }
   return nullptr;
 }
 
@@ -70,6 +80,7 @@ open_file& open_as(int file_number, direction way, errors::position at) {
 void add(open_file&& f, errors::position at) {
   try {
     open_files.push_front(std::move(f));
+    found_last = {};
   } catch (const std::bad_alloc&) {
     errors::raise(error_numbers::out_of_memory, at, ENOMEM);
   }
@@ -103,6 +114,7 @@ void close(int file_number, errors::position at) {
   for (auto it = open_files.begin(); it != open_files.end(); ++it) {
     if (it->file_number != file_number) continue;
     open_file f = std::move(*it);
+    found_last = {};
     open_files.erase(it);
     close_taken(f, at);
     return;
@@ -112,6 +124,7 @@ void close(int file_number, errors::position at) {
 void close_all(errors::position at) {
   while (!open_files.empty()) {
     open_file f = std::move(open_files.front());
+    found_last = {};
     open_files.pop_front();
     close_taken(f, at);
   }
@@ -126,6 +139,7 @@ void write_held_back(errors::position at) {
 void close_all_quietly() {
   for (open_file& f : open_files)
     if (f.way == direction::writing) page_writer::finish_quietly(f.lines, f.handle.fd);
+  found_last = {};
   open_files.clear();
 }
 

@@ -79,7 +79,7 @@ void start_block(block_state& s) {
 
 }  // namespace
 
-bool fill(block_state& s, int fd, errors::position at) {
+bool read_block(block_state& s, int fd, errors::position at) {
   while (s.next == s.valid) {
     if (s.drained) return false;
     if (!s.block) {
@@ -104,8 +104,6 @@ bool fill(block_state& s, int fd, errors::position at) {
   return true;
 }
 
-bool must_read(const block_state& s) { return s.next == s.valid && !s.drained; }
-
 piece take_piece(block_state& s, int fd, bool lone_line_feed_ends_line, errors::position at) {
   if (!fill(s, fd, at)) return {{}, true, false};
   const std::size_t end = line_end_in(s, lone_line_feed_ends_line);
@@ -127,8 +125,6 @@ void read_line(block_state& s, int fd, bool lone_line_feed_ends_line, std::strin
     if (p.line_ends) return;
   }
 }
-
-bool at_end(block_state& s, int fd, errors::position at) { return !fill(s, fd, at) || s.next == s.data_end; }
 
 std::uint64_t bytes_taken(const block_state& s) { return s.fetched - (s.valid - s.next); }
 

@@ -46,13 +46,17 @@ struct block_state {
   std::array<char, 2> before_block{};
 };
 
+// Reads blocks until one holds a byte, the block being used up; false when the data is used
+// up. A signal that came meanwhile is seen here.
+bool read_block(block_state& s, int fd, errors::position at);
+
 // Makes the next unread byte of `fd` available, reading the next block when this one is used
-// up; false when the data is used up. A signal that came meanwhile is seen here.
-bool fill(block_state& s, int fd, errors::position at);
+// up; false when the data is used up. Inline: it is asked for several times a line.
+inline bool fill(block_state& s, int fd, errors::position at) { return s.next != s.valid || read_block(s, fd, at); }
 
 // Whether the next look at the file reads from it: the block is used up and the file may hold
 // more.
-bool must_read(const block_state& s);
+inline bool must_read(const block_state& s) { return s.next == s.valid && !s.drained; }
 
 // A stretch of the line being read, as it stands in the block: valid until the next read.
 struct piece {
@@ -72,7 +76,7 @@ piece take_piece(block_state& s, int fd, bool lone_line_feed_ends_line, errors::
 void read_line(block_state& s, int fd, bool lone_line_feed_ends_line, std::string& line, errors::position at);
 
 // Whether no data is left: no byte, or 0x1A next.
-bool at_end(block_state& s, int fd, errors::position at);
+inline bool at_end(block_state& s, int fd, errors::position at) { return !fill(s, fd, at) || s.next == s.data_end; }
 
 // The bytes of the file taken so far.
 std::uint64_t bytes_taken(const block_state& s);
