@@ -13,7 +13,8 @@
 // the first page, its page names kept, and each page's number looked for among them. With
 // --left-over, the least that telling the pages left from an earlier run asks for, as a
 // scripted run tells them: the directory read through again after the last page, and the
-// pages numbered above it counted and told on standard error.
+// pages numbered above it counted and told on standard error. A line over 32767 bytes, the
+// longest the program takes, is noticed on standard error, as the program's -w 32767 does.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -102,15 +103,18 @@ bool fill(source& s, page& p) {
 
 bool at_end(source& s, page& p) { return !fill(s, p) || s.next == s.data_end; }
 
-// Copies the next line to the page, a piece of the block at a time, with CR LF.
-void copy_line(source& s, page& p) {
+// Copies the next line to the page, a piece of the block at a time, with CR LF; returns its
+// length.
+std::size_t copy_line(source& s, page& p) {
   static char blank_substitute[] = {' ', ' ', ' ', carriage_return, line_feed};
   bool empty = true;
+  std::size_t length = 0;
   while (fill(s, p)) {
     const char* start = s.block + s.next;
     const void* cr = std::memchr(start, carriage_return, s.data_end - s.next);
     const std::size_t taken =
         cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : s.data_end - s.next;
+    length += taken;
     empty = empty && taken == 0;
     if (!empty) put(p, start, taken);
     s.next += taken;
@@ -123,7 +127,7 @@ void copy_line(source& s, page& p) {
       ++s.next;
       if (!empty) {
         put(p, start + taken, 2);
-        return;
+        return length;
       }
     }
     break;
@@ -132,6 +136,7 @@ void copy_line(source& s, page& p) {
     put(p, blank_substitute, sizeof blank_substitute);
   else
     put(p, line_end, sizeof line_end);
+  return length;
 }
 
 // The number of a page name in any spelling (PAGE12.TXT, page12.txt), as the program spells
@@ -207,6 +212,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const long lines_per_page = std::strtol(argv[2], nullptr, 10);
+  // The program's longest, as a scripted run is timed (-w 32767): a longer line is noticed.
+  constexpr std::size_t longest = 32767;
   static source s;
   s.fd = open(argv[1], O_RDONLY);
   if (s.fd < 0) fail(argv[1]);
@@ -216,8 +223,15 @@ int main(int argc, char** argv) {
   long number = 1, on_page = 0;
   if (look_up) found_before = pages_in_directory();
   open_page(p, number);
+  long line = 0;
   while (!at_end(s, p)) {
-    copy_line(s, p);
+    const std::size_t length = copy_line(s, p);
+    ++line;
+    // The notice tells of a line its page holds.
+    if (length > longest) {
+      write_out(p);
+      std::fprintf(stderr, "least_work_split: line %ld is %zu too long\n", line, length - longest);
+    }
     if (!batched) write_out(p);
     if (++on_page >= lines_per_page) {
       put_note(p, p.notes[1], notice_indent + "(con't on page " + std::to_string(number + 1) + ")");

@@ -82,7 +82,7 @@ run_one() {
     sheafwork) "$prog" -q -w 32767 "$source" 2>/dev/null ;;
     utf8) "$prog" -q -w 32767 --utf8 "$source" 2>/dev/null ;;
     before) "$before" -q -w 32767 "$source" 2>/dev/null ;;
-    floor) "$floor" "$source" 75 --batched --look-up --left-over ;;
+    floor) "$floor" "$source" 75 --batched --look-up --left-over 2>/dev/null ;;
     split) split -l 75 "$source" ;;
     fold) fold -w 72 "$source" >folded.txt ;;
     awk) awk "$awk_pages" "$source" ;;
@@ -114,7 +114,7 @@ check_same_pages() {
   for other in $others; do
     mkdir "$out"
     (cd "$out" && case $other in
-      floor) "$floor" "$source" 75 --batched --look-up --left-over ;;
+      floor) "$floor" "$source" 75 --batched --look-up --left-over 2>/dev/null ;;
       awk) awk "$awk_pages" "$source" ;;
     esac)
     diff -rq "$work/by_program" "$out" >/dev/null || echo "  $other DOES NOT WRITE THE SAME PAGES"

@@ -179,6 +179,20 @@ charset of_locale() {
   return *known;
 }
 
+namespace {
+
+charset needed_for(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return of_locale();
+  return charset::other;
+}
+
+}  // namespace
+
+std::string of(std::string_view text) { return of(text, needed_for(text)); }
+
+std::string always(std::string_view text) { return always(text, needed_for(text)); }
+
 std::string of(std::string_view text, charset set) {
   return needs_quotes(text, set) ? in_quotes(text, set) : std::string(text);
 }

@@ -35,10 +35,15 @@ enum class charset { utf8, other };
 // loaded, as the C library then falls back to "C". Looked up once for each name.
 charset of_locale();
 
-// For a name that begins a message ("notes.txt: ..."): in quotes only where needed.
-std::string of(std::string_view text, charset set = of_locale());
+// For a name that begins a message ("notes.txt: ..."): in quotes only where needed. Without a
+// charset, the locale's, looked up only for a text with a byte from 0x80: ASCII is quoted
+// alike in every locale, and the look-up reads the locale's files, which takes a short run
+// longer than its notice.
+std::string of(std::string_view text, charset set);
+std::string of(std::string_view text);
 
 // For a word within a sentence ("extra operand 'b'"): always in quotes.
-std::string always(std::string_view text, charset set = of_locale());
+std::string always(std::string_view text, charset set);
+std::string always(std::string_view text);
 
 }  // namespace quote
