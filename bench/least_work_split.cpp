@@ -151,6 +151,7 @@ long page_number_of(const char* name) {
 struct page_entry {
   long number;
   std::string name;
+  bool plain;  // a plain file, or one whose kind the listing does not give
 };
 
 // The directory's page names, every entry read once: a stale page of another spelling can only
@@ -161,16 +162,18 @@ std::vector<page_entry> pages_in_directory() {
   std::vector<page_entry> pages;
   errno = 0;
   while (const dirent* entry = readdir(entries))
-    if (const long number = page_number_of(entry->d_name); number != 0) pages.push_back({number, entry->d_name});
+    if (const long number = page_number_of(entry->d_name); number != 0)
+      pages.push_back({number, entry->d_name, entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN});
   if (errno != 0) fail("readdir");
   closedir(entries);
   return pages;
 }
 
-// Pages of an earlier run numbered above the last one written, told in one line.
+// Pages of an earlier run numbered above the last one written, told in one line: plain files
+// only, as a directory or a link of a page's name is no page.
 void tell_left_over(long last) {
   std::size_t left = 0;
-  for (const page_entry& entry : pages_in_directory()) left += entry.number > last ? 1 : 0;
+  for (const page_entry& entry : pages_in_directory()) left += entry.plain && entry.number > last ? 1 : 0;
   if (left != 0) std::fprintf(stderr, "least_work_split: %zu pages are left from an earlier run\n", left);
 }
 
