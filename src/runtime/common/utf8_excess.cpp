@@ -10,7 +10,9 @@
 #include "runtime/common/utf8_widths.hpp"
 
 // The bytes are taken a stretch at a time; a sequence may run into the next stretch, and its
-// bytes are read where they stand.
+// bytes are read where they stand. Where the machine finds runs of common characters, as most
+// text is made of, those are counted a run at a time, and only the bytes between runs go the
+// stretches' way.
 namespace utf8_excess {
 namespace {
 
@@ -115,13 +117,49 @@ bool machine_has_popcnt() {
 const bool has_popcnt = machine_has_popcnt();
 #endif
 
-}  // namespace
-
-std::size_t of(std::string_view text) {
+std::size_t stretches_excess_of(std::string_view text) {
 #if defined(__x86_64__)
   if (has_popcnt) return popcnt_excess_of(text);
 #endif
   return portable_excess_of(text);
+}
+
+// After a run of common characters the stretches' way takes at least this many bytes before
+// a run is looked for again, so that text with many other characters is not tried 32 bytes at
+// a time for nothing.
+constexpr std::size_t between_runs = 256;
+
+bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The run of common characters at the text's start. The run stops short of the text's last
+// bytes, which are copied into zeros for it to go on: a zero is no lead, nor a continuation
+// byte that a lead at the end could take for its own.
+std::size_t run_at_start(std::string_view text, std::size_t& excess) {
+  constexpr std::size_t last = 64;
+  const std::size_t run = utf8_scan::common_run(text.data(), text.size(), excess);
+  if (text.size() - run > last) return run;
+  std::array<char, last + utf8_scan::width_read> copy{};
+  std::memcpy(copy.data(), text.data() + run, text.size() - run);
+  return std::min(text.size(), run + utf8_scan::common_run(copy.data(), copy.size(), excess));
+}
+
+}  // namespace
+
+// A text split before a byte that is no continuation byte has the excess of its two parts, and
+// so has one split after a run: the run's characters are whole in it and its own two bytes
+// after it, and the bytes after the run are counted from the first lead among them.
+std::size_t of(std::string_view text) {
+  if (!utf8_scan::finds_common_runs() || utf8_widths::sequences().common == 0) return stretches_excess_of(text);
+  std::size_t excess = 0;
+  while (!text.empty()) {
+    text.remove_prefix(run_at_start(text, excess));
+    if (text.empty()) break;
+    std::size_t end = std::min(between_runs, text.size());
+    while (end < text.size() && is_continuation(text[end])) ++end;
+    excess += stretches_excess_of(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return excess;
 }
 
 }  // namespace utf8_excess

@@ -1,5 +1,7 @@
 #include "runtime/common/utf8_scan.hpp"
 
+#include <array>
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -76,6 +78,94 @@ bool machine_has_avx2() {
 }
 
 const bool has_avx2 = machine_has_avx2();
+
+// The runs of common characters, 32 bytes at a time, are looked for with AVX2 alone; they count
+// with POPCNT, which every machine with AVX2 has too.
+namespace runs {
+#define UTF8_RUNS_TARGET __attribute__((target("avx2,popcnt")))
+UTF8_RUNS_TARGET __m256i all(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
+
+UTF8_RUNS_TARGET __m256i load(const char* bytes) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)); }
+
+// A table of 16 bytes for the shuffle, which looks it up by the low half-byte in each half of
+// the vector alike.
+UTF8_RUNS_TARGET __m256i table(const std::array<unsigned char, 16>& t) {
+  const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+  return _mm256_broadcastsi128_si256(half);
+}
+
+// Each byte's class: the bits its high half-byte allows for its row, and of them those its low
+// half-byte's place in the row has. 0x80 for every lead; 0x01 (row 0xC) or 0x02 (row 0xD) for
+// a common lead of 2 bytes, 0x04 for 0xE4-0xE9, 0xEB and 0xEC, 0x08 for 0xE3; one of 0x70 for
+// every other lead (row 0xF has those of rows 0xC and 0xD, which no place lacks both of); 0 for
+// every byte below 0xC0.
+constexpr std::array<unsigned char, 16> row_bits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x91, 0xA2, 0xCC, 0xB0};
+constexpr std::array<unsigned char, 16> place_bits = {0xD2, 0xD2, 0xE1, 0xA9, 0xA5, 0xA5, 0xA5, 0xA5,
+                                                      0xA5, 0xA5, 0xE1, 0xA5, 0xB4, 0xF0, 0xE1, 0xE1};
+
+UTF8_RUNS_TARGET __m256i lead_classes(__m256i x) {
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(x, 4), all(0x0F));
+  return _mm256_and_si256(_mm256_shuffle_epi8(table(row_bits), high),
+                          _mm256_shuffle_epi8(table(place_bits), _mm256_and_si256(x, all(0x0F))));
+}
+
+// Where a 0xE3 before b1 and b2 is common: b1 0x80-0x83, and b2 outside its row's gap of the
+// characters that are not common: 0xAA-0xBF after 0x80, 0x80 after 0x81, 0x97-0x9A after 0x82,
+// none after 0x83. A b1 of those rows is moved to 0x7C-0x7F, whose low half-byte the shuffle
+// looks up; every other byte to 0x80 or over, for which it gives 0. The row gives the gap's
+// first byte and 0xFE less the gap's length, so that b2's distance from that byte, added to
+// it, saturates at 0xFF just where b2 lies outside the gap (never with the 0 of every other
+// b1); less 0xF7, that is 0x08 there and below 0x08 everywhere else.
+constexpr std::array<unsigned char, 16> gap_start = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAA, 0x80, 0x97, 0};
+constexpr std::array<unsigned char, 16> gap_fill = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xE9, 0xFE, 0xFB, 0xFE};
+
+UTF8_RUNS_TARGET __m256i kana_rows(__m256i b1, __m256i b2) {
+  const __m256i row = _mm256_adds_epu8(_mm256_xor_si256(b1, all(0x80)), all(0x7C));
+  const __m256i distance = _mm256_sub_epi8(b2, _mm256_shuffle_epi8(table(gap_start), row));
+  return _mm256_subs_epu8(_mm256_adds_epu8(distance, _mm256_shuffle_epi8(table(gap_fill), row)), all(0xF7));
+}
+
+// The class bits of the 32 bytes at `bytes` that their bytes after do not allow: every lead
+// needs a continuation byte after it, those of 3 bytes two, and 0xE3 common rows.
+UTF8_RUNS_TARGET __m256i not_allowed(__m256i classes, const char* bytes) {
+  const __m256i b1 = load(bytes + 1), b2 = load(bytes + 2);
+  // 0x80-0xBF are -128 to -65 as signed numbers.
+  const __m256i after_1 = _mm256_cmpgt_epi8(all(0xC0), b1), after_2 = _mm256_cmpgt_epi8(all(0xC0), b2);
+  const __m256i three = _mm256_and_si256(after_2, _mm256_or_si256(all(0x04), kana_rows(b1, b2)));
+  return _mm256_andnot_si256(_mm256_and_si256(after_1, _mm256_or_si256(all(0x83), three)), classes);
+}
+
+// 64 bytes a turn while they can, then 32 once more if those can.
+UTF8_RUNS_TARGET std::size_t common_run(const char* bytes, std::size_t size, std::size_t& excess) {
+  std::size_t at = 0;
+  std::size_t leads = 0;
+  for (; at + 32 + width_read <= size; at += 64) {
+    const __m256i first = lead_classes(load(bytes + at)), second = lead_classes(load(bytes + at + 32));
+    const __m256i wrong = _mm256_or_si256(not_allowed(first, bytes + at), not_allowed(second, bytes + at + 32));
+    if (_mm256_testz_si256(wrong, wrong) == 0) break;
+    const std::uint64_t lead_bits = static_cast<unsigned>(_mm256_movemask_epi8(first)) |
+                                    std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(second))} << 32;
+    leads += static_cast<std::size_t>(__builtin_popcountll(lead_bits));
+  }
+  if (at + width_read <= size) {
+    const __m256i classes = lead_classes(load(bytes + at)), wrong = not_allowed(classes, bytes + at);
+    if (_mm256_testz_si256(wrong, wrong) != 0) {
+      leads += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(classes))));
+      at += 32;
+    }
+  }
+  excess += leads;
+  return at;
+}
+#undef UTF8_RUNS_TARGET
+}  // namespace runs
+
+bool machine_finds_runs() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+}
+
+const bool finds_runs = machine_finds_runs();
 #endif
 
 }  // namespace
@@ -126,6 +216,18 @@ void kinds_of(const char* bytes, std::size_t count, byte_kinds* kinds) {
 }
 
 void kinds_of_16(const char* bytes, std::size_t count, byte_kinds* kinds) { kinds_of(bytes, count, kinds); }
+#endif
+
+#if defined(__SSE2__)
+bool finds_common_runs() { return finds_runs; }
+
+std::size_t common_run(const char* bytes, std::size_t size, std::size_t& excess) {
+  return finds_runs ? runs::common_run(bytes, size, excess) : 0;
+}
+#else
+bool finds_common_runs() { return false; }
+
+std::size_t common_run(const char*, std::size_t, std::size_t&) { return 0; }
 #endif
 
 byte_kinds kinds_of(const char* bytes) {

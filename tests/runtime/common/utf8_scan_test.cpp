@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -78,6 +80,74 @@ TEST(utf8_scan, common_characters_are_found_by_all_three_bytes) {
         if (testing::Test::HasFailure()) FAIL() << "bytes " << b0 << " " << b1 << " from " << first_b2;
       }
     }
+  }
+}
+
+// A run by each lead's value and the bytes after it: 32 bytes more for as long as every lead
+// among them starts a common character with all its continuation bytes, one excess a lead.
+struct run {
+  std::size_t bytes = 0;
+  std::size_t excess = 0;
+};
+
+bool continuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+
+bool whole_common_character(const unsigned char* at) {
+  if (at[0] < 0xC0) return true;
+  if (!utf8_scan::common_character(at[0], at[1], at[2]) || !continuation(at[1])) return false;
+  return at[0] < 0xE0 || continuation(at[2]);
+}
+
+run run_by_value(const unsigned char* bytes, std::size_t size) {
+  run r;
+  for (; r.bytes + utf8_scan::width_read <= size; r.bytes += 32) {
+    std::size_t leads = 0;
+    for (std::size_t at = r.bytes; at < r.bytes + 32; ++at) {
+      if (!whole_common_character(bytes + at)) return r;
+      leads += bytes[at] >= 0xC0 ? 1 : 0;
+    }
+    r.excess += leads;
+  }
+  return r;
+}
+
+void expect_run(const unsigned char* bytes, std::size_t size) {
+  const run wanted = run_by_value(bytes, size);
+  std::size_t excess = 0;
+  EXPECT_EQ(utf8_scan::common_run(reinterpret_cast<const char*>(bytes), size, excess), wanted.bytes);
+  EXPECT_EQ(excess, wanted.excess);
+}
+
+// Every lead with every continuation byte after it or the two bytes around them, and the bytes
+// after that which its rows part at; each lead in every place of the first 32 bytes and of the
+// second, of the 64 that the run takes at a time, the last two of each among them. Then common
+// characters of 2 and 3 bytes in texts of every size up to 200.
+TEST(utf8_scan, runs_of_common_characters_end_at_the_first_32_bytes_with_another) {
+  if (!utf8_scan::finds_common_runs()) GTEST_SKIP() << "this machine looks for no runs";
+  const unsigned thirds[] = {0x00, 0x41, 0x7F, 0x80, 0x81, 0x96, 0x97, 0x9A, 0x9B, 0xA9, 0xAA, 0xBF, 0xC0, 0xE3, 0xFF};
+  std::array<unsigned char, 64 + utf8_scan::width_read> bytes{};
+  bytes.fill('a');
+  for (std::size_t k = 0; k + 2 < 32; k += 3) std::memcpy(&bytes[k], "\xE6\x97\xA5", 3);
+  for (unsigned b0 = 0xC0; b0 <= 0xFF && !testing::Test::HasFailure(); ++b0) {
+    for (unsigned b1 = 0x7F; b1 <= 0xC0; ++b1) {
+      for (const unsigned b2 : thirds) {
+        for (std::size_t place = 0; place < 64; ++place) {
+          std::array<unsigned char, 64 + utf8_scan::width_read> text = bytes;
+          text[place] = static_cast<unsigned char>(b0);
+          text[place + 1] = static_cast<unsigned char>(b1);
+          text[place + 2] = static_cast<unsigned char>(b2);
+          expect_run(text.data(), text.size());
+        }
+        if (testing::Test::HasFailure()) FAIL() << "bytes " << b0 << " " << b1 << " " << b2;
+      }
+    }
+  }
+  const std::string common = "éあ日ーжa";
+  for (std::size_t size = 0; size <= 200; ++size) {
+    std::string text;
+    while (text.size() < size) text += common;
+    text.resize(size);
+    expect_run(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
 }
 
