@@ -76,6 +76,17 @@ void tell_summary() {
   standard_streams::write_out(sentences.lines + '\n' + sentences.pages + '\n', errors::position::write_summary);
 }
 
+// Counting on, with no 16-bit limits, and the page directory kept for the pages left.
+splitter::settings split_settings(const command_line::settings& given) {
+  splitter::settings how;
+  how.sixteen_bits = false;
+  // Nothing sees a line before the next but the page it is on, unless it is echoed.
+  if (!given.view) how.lines = textfile::page_lines::held_back;
+  how.tells_progress = true;
+  how.directory = textfile::page_directory_after::kept;
+  return how;
+}
+
 // A failure stops the run: told, every file closed.
 int tell_failure(const errors::failure& failed) {
   standard_streams::hint_unix_line_ends();
@@ -90,8 +101,6 @@ int run(const command_line::settings& given) {
   run_kind::start(run_kind::kind::scripted);
   const bool input_closed = keep_standard_numbers_taken();
   textfile::lone_line_feed_ends_line = given.unix_text;
-  // Nothing sees a line before the next but the page it is on, unless it is echoed.
-  textfile::hold_back_lines = !given.view;
   utf8_text::source_in_utf8 = given.utf8;
 
   program_values::set_start_values();
@@ -103,13 +112,12 @@ int run(const command_line::settings& given) {
   textfile::write_directory = given.directory;
   page_names::in_use = given.page_names;
   textfile::count_after_end_mark = true;
-  textfile::keep_page_directory = true;
   try {
     // An empty DIR names no directory, as it names no file: it is missing, not the working one.
     if (given.directory) check_write_directory(*given.directory);
     if (!open_given_source(given.file, input_closed)) return exit_status::failed;
     progress_line::start(program_values::source_file);
-    splitter::split_source();
+    splitter::split_source(split_settings(given));
     unread_text::tell();
     pages_left::tell();
     if (given.quiet)

@@ -125,7 +125,7 @@ int run() {
     ask_view_output();
     ask_lines_per_page();
     ask_max_line_chars();
-    splitter::split_source();
+    splitter::split_source(splitter::settings{});
     screen_areas::summary_then_pause();
     return finish();
   } catch (const errors::failure& failed) {

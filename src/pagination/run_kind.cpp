@@ -2,15 +2,12 @@
 
 #include <string>
 
-#include "dialogue/program_values.hpp"
 #include "dialogue/screen_areas.hpp"
 #include "dialogue/wording.hpp"
 #include "pagination/standard_streams.hpp"
 #include "runtime/common/utf8_text.hpp"
 #include "runtime/console/colours.hpp"
 #include "runtime/console/console.hpp"
-#include "runtime/textfile/progress_line.hpp"
-#include "runtime/textfile/textfile.hpp"
 
 namespace run_kind {
 namespace {
@@ -37,12 +34,6 @@ void echo_source_line(std::string_view line, errors::position at) {
   }
 }
 
-void echo_source_piece(std::string_view piece, bool line_ends, errors::position at) {
-  std::string text(piece);
-  if (line_ends) text += '\n';
-  if (!text.empty()) standard_streams::write_out(text, at);
-}
-
 void echo_note(std::string_view note, errors::position at) {
   if (dialogue()) {
     // No colour of its own: light grey from the source line's echo or from a notice's pause.
@@ -61,17 +52,6 @@ void tell_long_line(std::int64_t line_no, std::int64_t excess) {
   }
   standard_streams::hint_unix_line_ends();  // which the notice would otherwise leave unexplained
   standard_streams::tell_of_source(wording::long_line(line_no, excess));
-}
-
-void line_copied() {
-  if (dialogue()) return;
-  // Only line 1 can show it: looked at once, not for every line. The line is in its page
-  // before anything is told of it.
-  if (program_values::program.lines_read == 1) {
-    textfile::write_held_back(errors::position::write_source_line);
-    standard_streams::hint_unix_line_ends();
-  }
-  progress_line::update(program_values::program.lines_read, program_values::program.page_number);
 }
 
 }  // namespace run_kind

@@ -6,11 +6,12 @@
 #include "runtime/common/errors.hpp"
 
 // What the splitter tells in the middle of a split, where a dialogue and a scripted run tell it
-// differently: the echo, the long-line notice and how far the split has come. The dialogue
+// differently: the echo of a whole line or a note, and the long-line notice. The dialogue
 // shows them on the console and waits for a key after a notice; a scripted run never touches
 // the console: the echo goes to standard output, the notice to standard error, and nothing
-// waits. What only one kind tells (a missing source, the summary, a failure) is told by that
-// kind's own code: the dialogue's flow and screen areas, and scripted_run.
+// waits. What only one kind tells (a missing source, the summary, a failure, a scripted run's
+// progress and the echo of a line streamed a piece at a time) is told by that kind's own code:
+// the dialogue's flow and screen areas, and scripted_run and standard_streams.
 namespace run_kind {
 
 enum class kind { dialogue, scripted };
@@ -26,14 +27,7 @@ void start(kind k);
 void echo_source_line(std::string_view line, errors::position at);
 void echo_note(std::string_view note, errors::position at);
 
-// A scripted run's echo of a source line too long to hold, a piece at a time; the line's end
-// follows its last piece.
-void echo_source_piece(std::string_view piece, bool line_ends, errors::position at);
-
 // Source line `line_no` is `excess` characters over the maximum.
 void tell_long_line(std::int64_t line_no, std::int64_t excess);
-
-// A line has been read and copied: lets a scripted run show how far it has come.
-void line_copied();
 
 }  // namespace run_kind

@@ -3,6 +3,7 @@
 #include "dialogue/program_values.hpp"
 #include "pagination/page_names.hpp"
 #include "pagination/run_kind.hpp"
+#include "pagination/standard_streams.hpp"
 #include "runtime/common/errors.hpp"
 #include "runtime/common/utf8_text.hpp"
 #include "runtime/textfile/textfile.hpp"
@@ -17,12 +18,9 @@ std::string page_file_name(std::int64_t n) { return page_names::name_of(page_nam
 
 namespace {
 
-bool in_sixteen_bits() { return run_kind::current == run_kind::kind::dialogue; }
-
-// `value` + `step`: the dialogue's counters are 16-bit, and a sum beyond them is failure 6 at
-// `at`; a scripted run counts on.
-std::int64_t sum(std::int64_t value, std::int64_t step, position at) {
-  if (!in_sixteen_bits()) return value + step;
+// `value` + `step`: in 16 bits a sum beyond them is failure 6 at `at`; else the count goes on.
+std::int64_t sum(const settings& how, std::int64_t value, std::int64_t step, position at) {
+  if (!how.sixteen_bits) return value + step;
   return errors::checked_sum(static_cast<int>(value), static_cast<int>(step), at);
 }
 
@@ -33,47 +31,47 @@ std::int64_t length_of(const std::string& line) {
   return static_cast<std::int64_t>(line.size());
 }
 
-void open_page_file() {
-  const auto how = page_names::in_use.chosen ? textfile::spelling::as_given : textfile::spelling::typed;
+void open_page_file(const settings& how) {
+  const auto named = page_names::in_use.chosen ? textfile::spelling::as_given : textfile::spelling::typed;
   textfile::open_for_writing(program_values::page_file, page_file_name(program_values::program.page_number),
-                             position::open_page_file, how);
+                             position::open_page_file, named, how.lines);
 }
 
 // Sets current_line to the note for the current page number.
-void continued_on_note() {
+void continued_on_note(const settings& how) {
   auto& p = program_values::program;
-  const auto next_page = sum(p.page_number, 1, position::next_page_in_note);
+  const auto next_page = sum(how, p.page_number, 1, position::next_page_in_note);
   p.current_line.assign(p.notice_indent).append("(con't on page ").append(number_text(next_page)).append(")");
 }
 
-void continued_from_note() {
+void continued_from_note(const settings& how) {
   auto& p = program_values::program;
-  const auto previous_page = sum(p.page_number, -1, position::previous_page_in_note);
+  const auto previous_page = sum(how, p.page_number, -1, position::previous_page_in_note);
   p.current_line.assign(p.notice_indent).append("(con't from page ").append(number_text(previous_page)).append(")");
 }
 
 // Ends the current page with its continued-on note and starts the next with its continued-from
 // note.
-void page_break() {
+void page_break(const settings& how) {
   auto& p = program_values::program;
-  continued_on_note();
+  continued_on_note(how);
   textfile::write_text_line(program_values::page_file, p.current_line, position::write_continued_on);
   if (p.view_output == 1) run_kind::echo_note(p.current_line, position::echo_continued_on);
   textfile::close_file(program_values::page_file, position::close_page_file);
   // The continued-from note about to be written is the new page's first counted line.
   p.page_line_count = 1;
-  p.page_number = sum(p.page_number, 1, position::next_page_number);
-  open_page_file();
-  continued_from_note();
+  p.page_number = sum(how, p.page_number, 1, position::next_page_number);
+  open_page_file(how);
+  continued_from_note(how);
   textfile::write_text_line(program_values::page_file, p.current_line, position::write_continued_from);
   if (p.view_output == 1) run_kind::echo_note(p.current_line, position::echo_continued_from);
 }
 
-// The dialogue's way: the line is read whole into current_line, as long as a string may be.
-void copy_held_line() {
+// In 16 bits: the line is read whole into current_line, as long as a string may be.
+void copy_held_line(const settings& how) {
   auto& p = program_values::program;
   textfile::read_text_line(program_values::source_file, p.current_line, position::read_source_line);
-  p.lines_read = sum(p.lines_read, 1, position::count_source_line);
+  p.lines_read = sum(how, p.lines_read, 1, position::count_source_line);
   p.line_length = length_of(p.current_line);
   // A line of no bytes, not one of no columns: a UTF-8 line of a byte-order mark alone is
   // copied as it is.
@@ -86,15 +84,15 @@ void copy_held_line() {
 void put_piece(const line_reader::piece& piece) {
   textfile::write_line_piece(program_values::page_file, piece, position::write_source_line);
   if (program_values::program.view_output == 1)
-    run_kind::echo_source_piece(piece.text, piece.line_ends, position::echo_source_line);
+    standard_streams::echo_piece(piece.text, piece.line_ends, position::echo_source_line);
 }
 
-// A scripted run's way: the line goes from the source's block to its page a piece at a time,
+// Outside 16 bits: the line goes from the source's block to its page a piece at a time,
 // so that a line of any length takes no more memory than a short one; its length is counted
 // on the way.
-void copy_streamed_line() {
+void copy_streamed_line(const settings& how) {
   auto& p = program_values::program;
-  p.lines_read = sum(p.lines_read, 1, position::count_source_line);
+  p.lines_read = sum(how, p.lines_read, 1, position::count_source_line);
   line_reader::piece piece = textfile::read_line_piece(program_values::source_file, position::read_source_line);
   if (piece.line_ends && piece.text.empty()) {
     p.line_length = 0;
@@ -117,26 +115,26 @@ void copy_streamed_line() {
 
 }  // namespace
 
-void split_source() {
+void split_source(const settings& how) {
   auto& p = program_values::program;
   textfile::hold_page_directory(position::hold_page_directory, position::lock_page_directory);
-  open_page_file();
+  open_page_file(how);
   while (textfile::at_end_of_file(program_values::source_file, position::end_of_source_test) == 0) {
-    if (in_sixteen_bits())
-      copy_held_line();
+    if (how.sixteen_bits)
+      copy_held_line(how);
     else
-      copy_streamed_line();
+      copy_streamed_line(how);
     if (p.max_line_chars < p.line_length) {
       // The notice tells of a line the page already holds.
       textfile::write_held_back(position::write_source_line);
-      run_kind::tell_long_line(p.lines_read, sum(p.line_length, -p.max_line_chars, position::line_excess));
+      run_kind::tell_long_line(p.lines_read, sum(how, p.line_length, -p.max_line_chars, position::line_excess));
     }
-    p.page_line_count = sum(p.page_line_count, 1, position::count_page_line);
-    if (p.page_line_count >= p.lines_per_page) page_break();
-    run_kind::line_copied();
+    p.page_line_count = sum(how, p.page_line_count, 1, position::count_page_line);
+    if (p.page_line_count >= p.lines_per_page) page_break(how);
+    if (how.tells_progress) standard_streams::line_copied(p.lines_read, p.page_number);
   }
   textfile::write_held_back(position::write_source_line);
-  textfile::close_all_files(position::close_at_end_of_split);
+  textfile::close_all_files(position::close_at_end_of_split, how.directory);
 }
 
 }  // namespace splitter

@@ -28,6 +28,12 @@ void write_out(const std::string& text, errors::position at) {
   }
 }
 
+void echo_piece(std::string_view piece, bool line_ends, errors::position at) {
+  std::string text(piece);
+  if (line_ends) text += '\n';
+  if (!text.empty()) write_out(text, at);
+}
+
 void tell(std::string_view words) {
   progress_line::before_output(STDERR_FILENO);
   output::write_all(STDERR_FILENO, message::line(words));
@@ -40,6 +46,16 @@ void hint_unix_line_ends() {
   if (unix_line_ends_hinted || !textfile::holds_unix_line_ends(program_values::source_file)) return;
   unix_line_ends_hinted = true;
   tell_of_source("line 1 holds LF line ends; give --lf to split Unix text");
+}
+
+void line_copied(std::int64_t lines_read, std::int64_t page_number) {
+  // Only line 1 can show it: looked at once, not for every line. The line is in its page
+  // before anything is told of it.
+  if (lines_read == 1) {
+    textfile::write_held_back(errors::position::write_source_line);
+    hint_unix_line_ends();
+  }
+  progress_line::update(lines_read, page_number);
 }
 
 void start() { unix_line_ends_hinted = false; }

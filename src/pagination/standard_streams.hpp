@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace standard_streams {
 // told as error 57 at `at`.
 void write_out(const std::string& text, errors::position at);
 
+// The echo of a source line too long to hold, a piece at a time, as the splitter streams it
+// outside 16 bits; the line's end follows its last piece.
+void echo_piece(std::string_view piece, bool line_ends, errors::position at);
+
 // Writes one line to standard error, the program's name before `words`. Standard error is the
 // last resort: a failure to write there is ignored.
 void tell(std::string_view words);
@@ -26,6 +31,10 @@ void tell_of_source(std::string_view words);
 // Unix text read by the CR rule comes out as one long line, or fails as too long: a scripted
 // run says so, once, before what the hint explains, and goes on by the rule it was given.
 void hint_unix_line_ends();
+
+// Line `lines_read` has been read and copied: shows how far the split has come, and after line
+// 1 the hint above.
+void line_copied(std::int64_t lines_read, std::int64_t page_number);
 
 // A new run: the hint has not been given yet.
 void start();

@@ -47,7 +47,7 @@ class splitter_test : public program_test {
     program_values::program.lines_per_page = static_cast<std::int16_t>(lines_per_page);
     program_values::program.view_output = static_cast<std::int16_t>(view_output);
     textfile::open_for_reading(1, "source.txt", errors::position::open_source);
-    splitter::split_source();
+    splitter::split_source(splitter::settings{});
   }
 
   // Splits a source that must overflow a 16-bit counter at the given place, and closes the

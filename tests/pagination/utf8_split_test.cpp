@@ -40,7 +40,7 @@ class utf8_split_test : public program_test {
     write_bytes("source.txt", source_bytes);
     scripted::type(std::string(10, ' '));
     textfile::open_for_reading(1, "source.txt", errors::position::open_source);
-    splitter::split_source();
+    splitter::split_source(splitter::settings{});
   }
 };
 

@@ -16,11 +16,9 @@ void fresh_program() {
   program_values::set_start_values();
   run_kind::current = run_kind::kind::dialogue;
   textfile::lone_line_feed_ends_line = false;
-  textfile::hold_back_lines = false;
   textfile::write_directory.reset();
   utf8_text::source_in_utf8 = false;
   page_names::in_use = {};
   textfile::count_after_end_mark = false;
-  textfile::keep_page_directory = false;
   textfile::end_mark_found.reset();
 }

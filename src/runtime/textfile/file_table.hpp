@@ -25,6 +25,7 @@ struct open_file {
   handles::descriptor handle;
   line_reader::block_state read;  // for a file open for reading
   page_writer::held lines;        // for a file open for writing: what is on its way to it
+  bool hold_back_lines = false;   // for a file open for writing: see textfile::page_lines
   // The last part of the name a file open for reading was opened by: "" for standard input
   // and the devices.
   std::string name;

@@ -50,10 +50,12 @@ std::string checked_name(int file_number, std::string_view given, errors::positi
                 ENOENT);
 }
 
-void open_device(int file_number, const devices::device& d, direction way, errors::position at) {
+void open_device(int file_number, const devices::device& d, direction way, errors::position at,
+                 page_lines lines = page_lines::written_one_at_a_time) {
   open_file f;
   f.file_number = file_number;
   f.way = way;
+  f.hold_back_lines = lines == page_lines::held_back;
   // A serial line is not read ahead at opening: its first block comes when a line is asked for.
   f.handle = devices::open(d, way == direction::reading, at);
   file_table::add(std::move(f), at);
@@ -195,10 +197,10 @@ opening open_if_present(int file_number, std::string_view name, errors::position
   return opening::no_such_file;
 }
 
-void open_for_writing(int file_number, std::string_view name, errors::position at, spelling how) {
+void open_for_writing(int file_number, std::string_view name, errors::position at, spelling how, page_lines lines) {
   const std::string spelling = checked_name(file_number, name, at, how);
   if (const devices::device* d = how == spelling::typed ? devices::named(name_spelling::capitals(spelling)) : nullptr)
-    return open_device(file_number, *d, direction::writing, at);
+    return open_device(file_number, *d, direction::writing, at, lines);
   // No file can be created under a name holding code 0.
   if (spelling.find('\0') != std::string::npos) errors::raise(error_numbers::bad_name, at);
 
@@ -211,6 +213,7 @@ void open_for_writing(int file_number, std::string_view name, errors::position a
   open_file f;
   f.file_number = file_number;
   f.way = direction::writing;
+  f.hold_back_lines = lines == page_lines::held_back;
   f.handle = std::move(page.handle);
   file_table::add(std::move(f), at);
 }
@@ -239,7 +242,7 @@ int at_end_of_file(int file_number, errors::position at) {
 void write_text_line(int file_number, std::string_view text, errors::position at) {
   open_file& f = page_of(file_number, at);
   // One call for the text and its line end: a signal cannot leave half a line behind.
-  page_writer::put_line_copy(f.lines, f.handle.fd, text, hold_back_lines, at);
+  page_writer::put_line_copy(f.lines, f.handle.fd, text, f.hold_back_lines, at);
 }
 
 line_reader::piece read_line_piece(int file_number, errors::position at) {
@@ -249,19 +252,19 @@ line_reader::piece read_line_piece(int file_number, errors::position at) {
 
 void write_line_piece(int file_number, const line_reader::piece& piece, errors::position at) {
   open_file& f = page_of(file_number, at);
-  page_writer::put(f.lines, f.handle.fd, piece.text, piece.line_ends, piece.carriage_return_line_feed, hold_back_lines,
-                   at);
+  page_writer::put(f.lines, f.handle.fd, piece.text, piece.line_ends, piece.carriage_return_line_feed,
+                   f.hold_back_lines, at);
 }
 
 void write_held_back(errors::position at) { file_table::write_held_back(at); }
 
 void close_file(int file_number, errors::position at) { file_table::close(file_number, at); }
 
-void close_all_files(errors::position at) {
+void close_all_files(errors::position at, page_directory_after directory) {
   name_lookup::forget_directory();
   file_table::close_all(at);
   // Only once its pages are closed may another run write in the directory.
-  if (!keep_page_directory) page_directory::release();
+  if (directory == page_directory_after::released) page_directory::release();
   page_files::last_name = {};
 }
 

@@ -21,11 +21,6 @@ namespace textfile {
 // Set by --lf for Unix text: an LF on its own also ends a line. A CR LF stays one line end.
 inline bool lone_line_feed_ends_line = false;
 
-// Set for a scripted run that shows nothing of its lines (no --view): the lines of a block
-// of the source may reach their page together, written before the next read of the source,
-// a page change, a notice or the end.
-inline bool hold_back_lines = false;
-
 // Set by -d: the directory, as the file system spells it, where a file to be written that is
 // named without a directory goes; none for the working directory.
 inline std::optional<std::string> write_directory;
@@ -77,7 +72,13 @@ std::optional<std::uint64_t> size_of(int file_number);
 // held now, with `at`, if none is; a name with one, never a page's, has its own directory held
 // in place of that. A name given as_given is used exactly as it stands: its bytes unchanged,
 // no other spelling looked for, no device.
-void open_for_writing(int file_number, std::string_view name, errors::position at, spelling how = spelling::typed);
+//
+// Its lines go out each as it is written, or, for a run that shows nothing of its lines, are
+// held back: the lines of a block of the source then reach their page together, written before
+// the next read of the source, a page change, a notice or the end.
+enum class page_lines { written_one_at_a_time, held_back };
+void open_for_writing(int file_number, std::string_view name, errors::position at, spelling how = spelling::typed,
+                      page_lines lines = page_lines::written_one_at_a_time);
 
 // `name`, a file to be written, as its directory spells it once it has been opened or refused:
 // the entry that stood for it (a stale page2.txt for PAGE2.TXT), else `name` as it is.
@@ -112,11 +113,11 @@ inline bool count_after_end_mark = false;
 inline std::optional<end_mark> end_mark_found;
 
 // Writes the text and CR LF in one piece, after every line held back; or holds it back too,
-// in a copy, where hold_back_lines allows.
+// in a copy, where the file was opened with its lines held_back.
 void write_text_line(int file_number, std::string_view text, errors::position at);
 
 // Writes a piece of a source line as read_line_piece gave it, and its CR LF where the line
-// ends there; the line goes out whole when it ends, or is held back (hold_back_lines). A line
+// ends there; the line goes out whole when it ends, or is held back (page_lines). A line
 // whose end is never written is taken back when the files are closed.
 void write_line_piece(int file_number, const line_reader::piece& piece, errors::position at);
 
@@ -128,12 +129,10 @@ void write_held_back(errors::position at);
 void close_file(int file_number, errors::position at);
 
 // Closes every open file, the most recently opened first; stops at the first failure. The
-// directory the pages went in is let go with them, unless keep_page_directory is set.
-void close_all_files(errors::position at);
-
-// Set by a scripted run, which looks through the page directory once its split is done:
-// close_all_files then leaves it held, and locked, until release_page_directory.
-inline bool keep_page_directory = false;
+// directory the pages went in is let go with them, or, for a scripted run, which looks through
+// it once its split is done, kept held, and locked, until release_page_directory.
+enum class page_directory_after { released, kept };
+void close_all_files(errors::position at, page_directory_after directory = page_directory_after::released);
 void release_page_directory();
 
 // The entries of the page directory held that are `before`, a number, then `after`, exactly or
