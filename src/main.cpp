@@ -9,7 +9,6 @@
 #include "command/options.hpp"
 #include "command/scripted_run.hpp"
 #include "dialogue/flow.hpp"
-#include "pagination/page_names.hpp"
 #include "runtime/common/exit_status.hpp"
 #include "runtime/common/interrupt.hpp"
 #include "runtime/common/message.hpp"
@@ -68,7 +67,6 @@ namespace {
 int run_dialogue(const command_line::settings& given) {
   textfile::lone_line_feed_ends_line = given.unix_text;
   utf8_text::source_in_utf8 = given.utf8;
-  page_names::in_use = given.page_names;
 
   interrupt::install();
   crash::install();
@@ -79,7 +77,7 @@ int run_dialogue(const command_line::settings& given) {
   int status = exit_status::normal_end;
   int stopped_by = 0;
   try {
-    status = flow::run();
+    status = flow::run(given.page_names);
   } catch (const interrupt::interrupted& stop) {
     textfile::close_all_quietly();
     stopped_by = stop.signal;

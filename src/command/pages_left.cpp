@@ -31,8 +31,8 @@ std::size_t piece_at(const std::vector<numbered_entry>& left, std::size_t first,
 
 }  // namespace
 
-std::vector<numbered_entry> above(std::vector<numbered_entry> entries, std::uint64_t last) {
-  const page_names::naming& naming = page_names::in_use;
+std::vector<numbered_entry> above(std::vector<numbered_entry> entries, std::uint64_t last,
+                                  const page_names::naming& naming) {
   std::erase_if(entries, [&](const numbered_entry& e) {
     if (e.number <= last || e.number > static_cast<std::uint64_t>(INT64_MAX)) return true;
     const std::string name = page_names::name_of(naming, static_cast<std::int64_t>(e.number));
@@ -61,8 +61,7 @@ std::string words(std::vector<numbered_entry> left) {
   return line + (one ? " is" : " are") + " left from an earlier run";
 }
 
-void tell() {
-  const page_names::naming& naming = page_names::in_use;
+void tell(const page_names::naming& naming) {
   const auto last = static_cast<std::uint64_t>(program_values::program.page_number);
   std::vector<numbered_entry> entries;
   try {
@@ -72,7 +71,7 @@ void tell() {
     // The pages are all written: a directory that cannot be listed now only goes untold.
   }
   textfile::release_page_directory();
-  const std::string told = words(above(std::move(entries), last));
+  const std::string told = words(above(std::move(entries), last, naming));
   if (!told.empty()) standard_streams::tell(quote::of(textfile::page_directory_name()) + ": " + told);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pagination/page_names.hpp"
 #include "runtime/textfile/name_lookup.hpp"
 
 // Page files of an earlier run that the split did not reach: a shorter run leaves pages of a
@@ -11,10 +12,11 @@
 // take with its own. A scripted run tells them, in one line, and leaves them where they are.
 namespace pages_left {
 
-// The pages of the naming in use (page_names::in_use) among `entries` numbered above `last`:
+// The pages of the run's naming among `entries` numbered above `last`:
 // for the default naming, every spelling that stands for such a page (page9.txt for
 // PAGE9.TXT), as a typed name's look-up finds it; for a name given, that name exactly.
-std::vector<name_lookup::numbered_entry> above(std::vector<name_lookup::numbered_entry> entries, std::uint64_t last);
+std::vector<name_lookup::numbered_entry> above(std::vector<name_lookup::numbered_entry> entries, std::uint64_t last,
+                                               const page_names::naming& naming);
 
 // The line for the pages left, in the order of their numbers: "PAGE3.TXT to PAGE7.TXT are
 // left from an earlier run", three or more numbers in a row as a range, the others each by
@@ -23,8 +25,8 @@ std::vector<name_lookup::numbered_entry> above(std::vector<name_lookup::numbered
 std::string words(std::vector<name_lookup::numbered_entry> left);
 
 // Looks through the page directory, still held once the split is done, and tells the pages
-// left there after the page_number pages written, naming the directory as every message
-// does.
-void tell();
+// of `naming` left there after the page_number pages written, naming the directory as every
+// message does.
+void tell(const page_names::naming& naming);
 
 }  // namespace pages_left

@@ -84,13 +84,14 @@ splitter::settings split_settings(const command_line::settings& given) {
   if (!given.view) how.lines = textfile::page_lines::held_back;
   how.tells_progress = true;
   how.directory = textfile::page_directory_after::kept;
+  how.naming = given.page_names;
   return how;
 }
 
-// A failure stops the run: told, every file closed.
-int tell_failure(const errors::failure& failed) {
+// A failure stops the run: told, a page named as the run names it, every file closed.
+int tell_failure(const errors::failure& failed, const page_names::naming& pages) {
   standard_streams::hint_unix_line_ends();
-  standard_streams::tell(failure_message::of(failed));
+  standard_streams::tell(failure_message::of(failed, pages));
   textfile::close_all_quietly();
   return exit_status::failed;
 }
@@ -110,7 +111,6 @@ int run(const command_line::settings& given) {
   p.max_line_chars = given.max_line_chars;
   p.source_name = given.file;
   textfile::write_directory = given.directory;
-  page_names::in_use = given.page_names;
   textfile::count_after_end_mark = true;
   try {
     // An empty DIR names no directory, as it names no file: it is missing, not the working one.
@@ -119,14 +119,14 @@ int run(const command_line::settings& given) {
     progress_line::start(program_values::source_file);
     splitter::split_source(split_settings(given));
     unread_text::tell();
-    pages_left::tell();
+    pages_left::tell(given.page_names);
     if (given.quiet)
       progress_line::erase();
     else
       tell_summary();
     return exit_status::normal_end;
   } catch (const errors::failure& failed) {
-    return tell_failure(failed);
+    return tell_failure(failed, given.page_names);
   } catch (const interrupt::interrupted& stop) {
     progress_line::erase_after_interrupt();
     textfile::close_all_quietly();

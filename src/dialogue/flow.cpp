@@ -115,7 +115,7 @@ int finish() {
 
 }  // namespace
 
-int run() {
+int run(const page_names::naming& pages) {
   console::clear_screen();
   try {
     program_values::set_start_values();
@@ -125,7 +125,9 @@ int run() {
     ask_view_output();
     ask_lines_per_page();
     ask_max_line_chars();
-    splitter::split_source(splitter::settings{});
+    splitter::settings how;
+    how.naming = pages;
+    splitter::split_source(how);
     screen_areas::summary_then_pause();
     return finish();
   } catch (const errors::failure& failed) {

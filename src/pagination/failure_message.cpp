@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "dialogue/program_values.hpp"
-#include "pagination/splitter.hpp"
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/common/limits.hpp"
 #include "runtime/common/quote.hpp"
@@ -56,13 +55,13 @@ concerns what_failed(const errors::failure& failed) {
   return concerns::nothing;  // a number that names no place
 }
 
-std::string name_of(concerns what) {
+std::string name_of(concerns what, const page_names::naming& pages) {
   const auto& p = program_values::program;
   switch (what) {
     case concerns::source: return source_name();
     case concerns::page_file:
       return quote::of(textfile::write_directory_prefix() +
-                       textfile::spelt_on_disk(splitter::page_file_name(p.page_number)));
+                       textfile::spelt_on_disk(page_names::name_of(pages, p.page_number)));
     case concerns::standard_output: return "standard output";
     case concerns::page_directory: return quote::of(textfile::page_directory_name());
     case concerns::nothing: break;
@@ -96,9 +95,9 @@ std::string source_name() {
   return name == "-" ? "standard input" : quote::of(name);
 }
 
-std::string of(const errors::failure& failed) {
+std::string of(const errors::failure& failed, const page_names::naming& pages) {
   std::string message;
-  if (const std::string name = name_of(what_failed(failed)); !name.empty()) message.append(name).append(": ");
+  if (const std::string name = name_of(what_failed(failed), pages); !name.empty()) message.append(name).append(": ");
   message.append(reason_for(failed));
   message.append(" (Error ").append(std::to_string(failed.error_number));
   message.append(" at pgm-ctr: ").append(std::to_string(failed.error_position)).append(")");

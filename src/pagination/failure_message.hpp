@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pagination/page_names.hpp"
 #include "runtime/common/errors.hpp"
 
 // How a scripted run tells a failure that stops it, as the tools beside it do: the file the
@@ -11,8 +12,9 @@
 // reason is the system's own where the host refused something, else the error list's.
 namespace failure_message {
 
-// The message without the program's name before it or a line end after it.
-std::string of(const errors::failure& failed);
+// The message without the program's name before it or a line end after it; a page is named
+// by the run's `pages`.
+std::string of(const errors::failure& failed, const page_names::naming& pages);
 
 // The source as a message names it: its name with control bytes escaped, or "standard input".
 std::string source_name();

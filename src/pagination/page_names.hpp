@@ -23,9 +23,6 @@ struct naming {
   bool operator==(const naming&) const = default;
 };
 
-// The naming of this run's pages; the default unless --page-name gave another.
-inline naming in_use;
-
 // The longest name a page may have, as the file system takes a name.
 inline constexpr std::size_t longest_name = 255;
 
@@ -37,7 +34,10 @@ inline constexpr std::size_t longest_name = 255;
 // digit, so it is never empty, "." or "..".
 std::optional<naming> from_format(std::string_view format, std::string& reason);
 
-// The name of page `page` (1 or more).
+// The name page `page` (1 or more) has on disk, where a page of another spelling does not stand
+// for it: by default "PAGE", its number, ".TXT", which the file services raise to capitals
+// anyway, so this is the name they create, the name they look for and the name a message
+// gives; else as --page-name made it, used as it stands.
 std::string name_of(const naming& n, std::int64_t page);
 
 }  // namespace page_names

@@ -14,8 +14,6 @@ using errors::position;
 
 std::string number_text(std::int64_t n) { return std::to_string(n); }
 
-std::string page_file_name(std::int64_t n) { return page_names::name_of(page_names::in_use, n); }
-
 namespace {
 
 // `value` + `step`: in 16 bits a sum beyond them is failure 6 at `at`; else the count goes on.
@@ -32,8 +30,9 @@ std::int64_t length_of(const std::string& line) {
 }
 
 void open_page_file(const settings& how) {
-  const auto named = page_names::in_use.chosen ? textfile::spelling::as_given : textfile::spelling::typed;
-  textfile::open_for_writing(program_values::page_file, page_file_name(program_values::program.page_number),
+  const auto named = how.naming.chosen ? textfile::spelling::as_given : textfile::spelling::typed;
+  textfile::open_for_writing(program_values::page_file,
+                             page_names::name_of(how.naming, program_values::program.page_number),
                              position::open_page_file, named, how.lines);
 }
 

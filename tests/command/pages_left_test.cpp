@@ -56,23 +56,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "PAGE19.TXT, PAGE21.TXT and 4 more are left from an earlier run"}),
     readable_names{});
 
-class pages_left_above : public testing::Test {
- protected:
-  void TearDown() override { page_names::in_use = {}; }
-};
-
 // The default naming is a typed name's: any spelling of PAGE9.TXT stands for page 9, and
 // PAGE09.TXT for none. A name given stands for its pages alone, exactly as it is spelt.
-TEST_F(pages_left_above, the_last_page_are_those_of_the_naming) {
+TEST(pages_left_above, the_last_page_are_those_of_the_naming) {
   const std::vector<numbered_entry> entries = {{"PAGE2.TXT", 2},   {"PAGE3.TXT", 3},  {"page4.txt", 4},
                                                {"Page5.Txt", 5},   {"PAGE06.TXT", 6}, {"page007.txt", 7},
                                                {"page008.TXT", 8}, {"page009.txt", 9}};
-  EXPECT_EQ(pages_left::words(pages_left::above(entries, 2)), "PAGE3.TXT to Page5.Txt are left from an earlier run");
+  EXPECT_EQ(pages_left::words(pages_left::above(entries, 2, {})),
+            "PAGE3.TXT to Page5.Txt are left from an earlier run");
   std::string why;
-  page_names::in_use = *page_names::from_format("page%03d.txt", why);
-  EXPECT_EQ(pages_left::words(pages_left::above(entries, 2)),
+  const page_names::naming given = *page_names::from_format("page%03d.txt", why);
+  EXPECT_EQ(pages_left::words(pages_left::above(entries, 2, given)),
             "page007.txt and page009.txt are left from an earlier run");
-  EXPECT_EQ(pages_left::words(pages_left::above(entries, 7)), "page009.txt is left from an earlier run");
+  EXPECT_EQ(pages_left::words(pages_left::above(entries, 7, given)), "page009.txt is left from an earlier run");
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_P(same_pages_as_the_dialogue, byte_for_byte) {
 
   textfile::lone_line_feed_ends_line = c.unix_text;
   scripted::type(dialogue_keys(c.lines_answer, c.width_answer));
-  ASSERT_EQ(flow::run(), 0);
+  ASSERT_EQ(flow::run({}), 0);
   const auto by_dialogue = page_files();
   int dialogue_notices = 0;
   for (const terminal::screen& at_wait : scripted::screens_at_waits)
@@ -1013,14 +1013,14 @@ TEST_F(scripted_run_test, dialogue_screens_are_the_same_with_the_unix_text_rule)
       "\r"
       "\r";
   scripted::type(keys);
-  ASSERT_EQ(flow::run(), 0);
+  ASSERT_EQ(flow::run({}), 0);
   const auto without = scripted::screens_at_waits;
   for (bool& rule : {std::ref(textfile::lone_line_feed_ends_line), std::ref(utf8_text::source_in_utf8)}) {
     remove_page_files();
     fresh_program();
     rule = true;
     scripted::type(keys);
-    ASSERT_EQ(flow::run(), 0);
+    ASSERT_EQ(flow::run({}), 0);
     ASSERT_EQ(scripted::screens_at_waits.size(), without.size());
     for (std::size_t i = 0; i < without.size(); ++i)
       EXPECT_EQ(screen_text::dump(scripted::screens_at_waits[i]), screen_text::dump(without[i])) << "wait " << i;

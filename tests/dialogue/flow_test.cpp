@@ -52,12 +52,12 @@ class flow_test : public program_test {
     write_bytes("notes.txt", "one\r\ntwo\r\nthree\r\n");
   }
 
-  // Runs the program on the scripted keys. Gives its exit status, or nothing when it was
-  // still waiting for a key as the script ran out.
-  static std::optional<int> run_with(const std::string& keys) {
+  // Runs the program on the scripted keys, its pages named by `pages`. Gives its exit status,
+  // or nothing when it was still waiting for a key as the script ran out.
+  static std::optional<int> run_with(const std::string& keys, const page_names::naming& pages = {}) {
     scripted::type(keys);
     try {
-      return flow::run();
+      return flow::run(pages);
     } catch (const scripted::script_exhausted&) {
       return std::nullopt;
     }
@@ -274,8 +274,7 @@ TEST_F(flow_test, a_page_name_given_changes_the_names_of_the_pages_only) {
 
   fresh_program();
   std::string why;
-  page_names::in_use = *page_names::from_format("page%02d.txt", why);
-  ASSERT_EQ(run_with(keys), 0);
+  ASSERT_EQ(run_with(keys, *page_names::from_format("page%02d.txt", why)), 0);
   ASSERT_EQ(scripted::screens_at_waits.size(), screens.size());
   for (std::size_t k = 0; k < screens.size(); ++k)
     EXPECT_EQ(dump(scripted::screens_at_waits[k]), dump(screens[k])) << k;

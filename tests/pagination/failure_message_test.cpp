@@ -36,7 +36,7 @@ TEST_P(failure_message_of, names_the_file_and_the_reason) {
   program_values::program.page_number = static_cast<std::int16_t>(c.page_number);
   program_values::program.lines_read = static_cast<std::int16_t>(c.lines_read);
   textfile::write_directory = c.write_directory;
-  EXPECT_EQ(failure_message::of(c.failed), c.told);
+  EXPECT_EQ(failure_message::of(c.failed, {}), c.told);
 }
 
 constexpr int at(position p) { return static_cast<int>(p); }

@@ -1,7 +1,6 @@
 #include "support/fresh_program.hpp"
 
 #include "dialogue/program_values.hpp"
-#include "pagination/page_names.hpp"
 #include "pagination/run_kind.hpp"
 #include "runtime/common/utf8_text.hpp"
 #include "runtime/console/console.hpp"
@@ -18,7 +17,6 @@ void fresh_program() {
   textfile::lone_line_feed_ends_line = false;
   textfile::write_directory.reset();
   utf8_text::source_in_utf8 = false;
-  page_names::in_use = {};
   textfile::count_after_end_mark = false;
   textfile::end_mark_found.reset();
 }
