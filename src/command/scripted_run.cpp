@@ -76,7 +76,8 @@ void tell_summary() {
   standard_streams::write_out(sentences.lines + '\n' + sentences.pages + '\n', errors::position::write_summary);
 }
 
-// Counting on, with no 16-bit limits, and the page directory kept for the pages left.
+// A scripted run is no 16-bit program: it counts on and streams a line of any length. It tells
+// how far it has come, and keeps the page directory held to look there for pages left.
 splitter::settings split_settings(const command_line::settings& given) {
   splitter::settings how;
   how.sixteen_bits = false;

@@ -16,8 +16,8 @@ namespace standard_streams {
 // told as error 57 at `at`.
 void write_out(const std::string& text, errors::position at);
 
-// The echo of a source line too long to hold, a piece at a time, as the splitter streams it
-// outside 16 bits; the line's end follows its last piece.
+// The echo of a source line as the splitter streams it outside 16 bits, a piece at a time, so
+// that a line too long to hold is echoed too; the line's end follows its last piece.
 void echo_piece(std::string_view piece, bool line_ends, errors::position at);
 
 // Writes one line to standard error, the program's name before `words`. Standard error is the
