@@ -6,7 +6,7 @@
 namespace unread_text {
 
 std::string words(const textfile::end_mark& mark, std::int64_t lines) {
-  if (mark.bytes_after == 0) return {};
+  if (mark.bytes_after == 0u) return {};
   std::string where;
   if (!mark.opens_line)
     where = "line " + std::to_string(lines) + " ends at the end-of-text mark 0x1A";
@@ -14,8 +14,10 @@ std::string words(const textfile::end_mark& mark, std::int64_t lines) {
     where = "the end-of-text mark 0x1A follows line " + std::to_string(lines);
   else
     where = "the end-of-text mark 0x1A is the first byte";
-  const std::string count = std::to_string(mark.bytes_after);
-  return where + "; " + count + (mark.bytes_after == 1 ? " byte after it is not read" : " bytes after it are not read");
+  if (!mark.bytes_after) return where + "; anything after it is not read";
+  const std::uint64_t after = *mark.bytes_after;
+  return where + "; " + std::to_string(after) +
+         (after == 1 ? " byte after it is not read" : " bytes after it are not read");
 }
 
 void tell() {

@@ -12,7 +12,8 @@
 namespace unread_text {
 
 // The words for the mark after `lines` lines read: where it stands and how many bytes after it
-// are not read; "" where none are.
+// are not read, or for a source without a size that what may follow is not; "" where the
+// size shows nothing follows.
 std::string words(const textfile::end_mark& mark, std::int64_t lines);
 
 // Tells, once the split is done, what the mark it met left unread, naming the source.

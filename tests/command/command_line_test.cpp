@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/readable_names.hpp"
+#include "support/told.hpp"
 
 namespace {
 
@@ -143,10 +144,10 @@ const parse_case cases[] = {
     {"page_name_is_the_dialogue", {"--page-name=p%d", "-u"}, named(giving(action::dialogue, true), "p", "", 0)},
     {"page_name_refused",
      {"--page-name=page.txt", "a"},
-     usage("invalid page name: 'page.txt' (no %d for the page number)")},
+     usage(told::invalid_page_name("page.txt", "no %d for the page number"))},
     {"page_name_refused_in_the_dialogue",
      {"--page-name=a/%d"},
-     usage("invalid page name: 'a/%d' (a '/', which no page name may hold: -d names the directory)")},
+     usage(told::invalid_page_name("a/%d", "a '/', which no page name may hold: -d names the directory"))},
     {"page_name_missing", {"a", "--page-name"}, usage("option '--page-name' requires an argument")},
 
     // --help and --version win where they stand, as in the GNU tools.

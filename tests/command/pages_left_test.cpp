@@ -7,6 +7,7 @@
 
 #include "pagination/page_names.hpp"
 #include "support/readable_names.hpp"
+#include "support/told.hpp"
 
 namespace {
 
@@ -40,20 +41,20 @@ std::vector<std::uint64_t> scattered(std::uint64_t from, std::uint64_t count) {
 
 INSTANTIATE_TEST_SUITE_P(
     lines, pages_left_words,
-    testing::Values(
-        words_case{"none", {}, ""}, words_case{"one", default_pages({3}), "PAGE3.TXT is left from an earlier run"},
-        words_case{"two_in_a_row", default_pages({4, 3}), "PAGE3.TXT and PAGE4.TXT are left from an earlier run"},
-        words_case{"a_range", default_pages({7, 3, 5, 4, 6}), "PAGE3.TXT to PAGE7.TXT are left from an earlier run"},
-        words_case{"gaps", default_pages({9, 3, 5}), "PAGE3.TXT, PAGE5.TXT and PAGE9.TXT are left from an earlier run"},
-        words_case{"ranges_and_gaps", default_pages({3, 4, 5, 7, 9, 10, 11, 12}),
-                   "PAGE3.TXT to PAGE5.TXT, PAGE7.TXT and PAGE9.TXT to PAGE12.TXT are left from an earlier run"},
-        words_case{"two_spellings_of_one_page",
-                   {{"page3.txt", 3}, {"PAGE3.TXT", 3}, {"PAGE4.TXT", 4}},
-                   "PAGE3.TXT, page3.txt and PAGE4.TXT are left from an earlier run"},
-        words_case{"quoted_as_messages_quote", {{"my page 3", 3}}, "'my page 3' is left from an earlier run"},
-        words_case{"ten_names_at_most", default_pages(scattered(3, 14)),
-                   "PAGE3.TXT, PAGE5.TXT, PAGE7.TXT, PAGE9.TXT, PAGE11.TXT, PAGE13.TXT, PAGE15.TXT, PAGE17.TXT, "
-                   "PAGE19.TXT, PAGE21.TXT and 4 more are left from an earlier run"}),
+    testing::Values(words_case{"none", {}, ""}, words_case{"one", default_pages({3}), told::page_left("PAGE3.TXT")},
+                    words_case{"two_in_a_row", default_pages({4, 3}), told::pages_left("PAGE3.TXT and PAGE4.TXT")},
+                    words_case{"a_range", default_pages({7, 3, 5, 4, 6}), told::pages_left("PAGE3.TXT to PAGE7.TXT")},
+                    words_case{"gaps", default_pages({9, 3, 5}),
+                               told::pages_left("PAGE3.TXT, PAGE5.TXT and PAGE9.TXT")},
+                    words_case{"ranges_and_gaps", default_pages({3, 4, 5, 7, 9, 10, 11, 12}),
+                               told::pages_left("PAGE3.TXT to PAGE5.TXT, PAGE7.TXT and PAGE9.TXT to PAGE12.TXT")},
+                    words_case{"two_spellings_of_one_page",
+                               {{"page3.txt", 3}, {"PAGE3.TXT", 3}, {"PAGE4.TXT", 4}},
+                               told::pages_left("PAGE3.TXT, page3.txt and PAGE4.TXT")},
+                    words_case{"quoted_as_messages_quote", {{"my page 3", 3}}, told::page_left("'my page 3'")},
+                    words_case{"ten_names_at_most", default_pages(scattered(3, 14)),
+                               told::pages_left("PAGE3.TXT, PAGE5.TXT, PAGE7.TXT, PAGE9.TXT, PAGE11.TXT, PAGE13.TXT, "
+                                                "PAGE15.TXT, PAGE17.TXT, PAGE19.TXT, PAGE21.TXT and 4 more")}),
     readable_names{});
 
 // The default naming is a typed name's: any spelling of PAGE9.TXT stands for page 9, and
@@ -62,13 +63,11 @@ TEST(pages_left_above, the_last_page_are_those_of_the_naming) {
   const std::vector<numbered_entry> entries = {{"PAGE2.TXT", 2},   {"PAGE3.TXT", 3},  {"page4.txt", 4},
                                                {"Page5.Txt", 5},   {"PAGE06.TXT", 6}, {"page007.txt", 7},
                                                {"page008.TXT", 8}, {"page009.txt", 9}};
-  EXPECT_EQ(pages_left::words(pages_left::above(entries, 2, {})),
-            "PAGE3.TXT to Page5.Txt are left from an earlier run");
+  EXPECT_EQ(pages_left::words(pages_left::above(entries, 2, {})), told::pages_left("PAGE3.TXT to Page5.Txt"));
   std::string why;
   const page_names::naming given = *page_names::from_format("page%03d.txt", why);
-  EXPECT_EQ(pages_left::words(pages_left::above(entries, 2, given)),
-            "page007.txt and page009.txt are left from an earlier run");
-  EXPECT_EQ(pages_left::words(pages_left::above(entries, 7, given)), "page009.txt is left from an earlier run");
+  EXPECT_EQ(pages_left::words(pages_left::above(entries, 2, given)), told::pages_left("page007.txt and page009.txt"));
+  EXPECT_EQ(pages_left::words(pages_left::above(entries, 7, given)), told::page_left("page009.txt"));
 }
 
 }  // namespace

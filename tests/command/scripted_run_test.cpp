@@ -716,10 +716,9 @@ TEST_F(scripted_run_test, pages_left_from_an_earlier_run_are_told_and_kept) {
   };
   const left_case cases[] = {
       {{"-l", "2"}, ""},
-      {{"-l", "5"}, told::message(".: PAGE6.TXT to PAGE20.TXT are left from an earlier run")},
+      {{"-l", "5"}, told::message(".: " + told::pages_left("PAGE6.TXT to PAGE20.TXT"))},
       {{"-l", "5", "--page-name=page%02d.txt"}, ""},
-      {{"-l", "10", "--page-name=page%02d.txt"},
-       told::message(".: page04.txt and page05.txt are left from an earlier run")},
+      {{"-l", "10", "--page-name=page%02d.txt"}, told::message(".: " + told::pages_left("page04.txt and page05.txt"))},
       {{"-l", "30", "-d", "out"}, ""},
   };
   for (const left_case& c : cases) {
@@ -742,8 +741,7 @@ TEST_F(scripted_run_test, pages_left_from_an_earlier_run_are_told_and_kept) {
   fs::create_symlink("missing", "PAGE23.TXT");
   fresh_program();
   const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"-l", "5", "-q"})); });
-  EXPECT_EQ(run.err,
-            told::message(".: PAGE6.TXT to page8.txt and PAGE10.TXT to PAGE20.TXT are left from an earlier run"));
+  EXPECT_EQ(run.err, told::message(".: " + told::pages_left("PAGE6.TXT to page8.txt and PAGE10.TXT to PAGE20.TXT")));
 }
 
 // The name from the command line is the file system's own: an entry spelt exactly so wins,
@@ -867,21 +865,37 @@ struct end_mark_case {
   const char* name;
   std::string source;
   std::vector<std::string_view> options;
-  std::string told;  // after the source's name; "" for nothing told
-  std::string page;  // PAGE1.TXT
+  std::string where;        // where the mark stands, as told; "" for no mark
+  std::uint64_t after = 0;  // the bytes after it
+  std::string page;         // PAGE1.TXT
 };
 
 void PrintTo(const end_mark_case& c, std::ostream* os) { *os << c.name; }
 
 class end_of_text_mark : public scripted_run_test, public testing::WithParamInterface<end_mark_case> {};
 
+// Standard input as `input` for the length of the call.
+template <class Call>
+auto reading_from(int input, Call call) {
+  const int saved_in = dup(STDIN_FILENO);
+  dup2(input, STDIN_FILENO);
+  const auto result = call();
+  dup2(saved_in, STDIN_FILENO);
+  close(saved_in);
+  return result;
+}
+
 // Standard input as a pipe that a writer of its own fills with `bytes` and closes, for the
-// length of the call.
+// length of the call. The writer stops where the pipe's reader has gone.
 template <class Call>
 auto reading_a_pipe_of(const std::string& bytes, Call call) {
   int ends[2];
   EXPECT_EQ(pipe(ends), 0);
   std::thread writer([&] {
+    sigset_t broken_pipe;
+    sigemptyset(&broken_pipe);
+    sigaddset(&broken_pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);
     for (std::size_t put = 0; put < bytes.size();) {
       const ssize_t n = write(ends[1], bytes.data() + put, bytes.size() - put);
       if (n <= 0) break;
@@ -889,19 +903,14 @@ auto reading_a_pipe_of(const std::string& bytes, Call call) {
     }
     close(ends[1]);
   });
-  const int saved_in = dup(STDIN_FILENO);
-  dup2(ends[0], STDIN_FILENO);
+  const auto result = reading_from(ends[0], call);
   close(ends[0]);
-  const auto result = call();
-  dup2(saved_in, STDIN_FILENO);
-  close(saved_in);
   writer.join();
   return result;
 }
 
-// The mark still ends the data, and what it leaves unread is told once, after the split, with
-// the same words from a file, whose size tells the bytes after it, and from a pipe, which is
-// read to its end for them.
+// The mark still ends the data, and what it leaves unread is told once, after the split: from
+// a file counted by its size, from a pipe, read no further, without a count.
 TEST_P(end_of_text_mark, leaves_the_rest_unread_and_tells_it) {
   const end_mark_case& c = GetParam();
   write_bytes("SOURCE.TXT", c.source);
@@ -909,7 +918,7 @@ TEST_P(end_of_text_mark, leaves_the_rest_unread_and_tells_it) {
   quiet.push_back("-q");
   const outcome from_file = captured([&] { return scripted_run::run(split_of("SOURCE.TXT", quiet)); });
   EXPECT_EQ(from_file.status, 0);
-  EXPECT_EQ(from_file.err, c.told.empty() ? "" : told::message("SOURCE.TXT: " + c.told));
+  EXPECT_EQ(from_file.err, c.after == 0 ? "" : told::message("SOURCE.TXT: " + told::end_mark(c.where, c.after)));
   EXPECT_EQ(file_bytes("PAGE1.TXT"), c.page);
   remove_page_files();
 
@@ -917,7 +926,8 @@ TEST_P(end_of_text_mark, leaves_the_rest_unread_and_tells_it) {
   const outcome from_pipe =
       reading_a_pipe_of(c.source, [&] { return captured([&] { return scripted_run::run(split_of("-", quiet)); }); });
   EXPECT_EQ(from_pipe.status, 0);
-  EXPECT_EQ(from_pipe.err, c.told.empty() ? "" : told::message("standard input: " + c.told));
+  EXPECT_EQ(from_pipe.err,
+            c.where.empty() ? "" : told::message("standard input: " + told::end_mark(c.where, std::nullopt)));
   EXPECT_EQ(file_bytes("PAGE1.TXT"), c.page);
 }
 
@@ -929,40 +939,80 @@ INSTANTIATE_TEST_SUITE_P(
                                   "a\r\nb\x1A"
                                   "c\r\nd\r\n",
                                   {},
-                                  "line 2 ends at the end-of-text mark 0x1A; 6 bytes after it are not read",
+                                  told::end_mark_in_line(2),
+                                  6,
                                   "a\r\nb\r\n"},
                     end_mark_case{"at_a_line_start",
                                   "a\r\nb\r\n\x1A"
                                   "cd",
                                   {},
-                                  "the end-of-text mark 0x1A follows line 2; 2 bytes after it are not read",
+                                  told::end_mark_after_line(2),
+                                  2,
                                   "a\r\nb\r\n"},
                     end_mark_case{"after_a_lone_cr",
                                   "a\r\x1A"
                                   "c",
                                   {},
-                                  "the end-of-text mark 0x1A follows line 1; 1 byte after it is not read",
+                                  told::end_mark_after_line(1),
+                                  1,
                                   "a\r\n"},
                     end_mark_case{"after_an_lf_inside_a_line",
                                   "a\n\x1A"
                                   "c",
                                   {"--lf"},
-                                  "the end-of-text mark 0x1A follows line 1; 1 byte after it is not read",
+                                  told::end_mark_after_line(1),
+                                  1,
                                   "a\r\n"},
                     end_mark_case{"at_the_start",
                                   "\x1A"
                                   "abc\r\n",
                                   {},
-                                  "the end-of-text mark 0x1A is the first byte; 5 bytes after it are not read",
+                                  told::end_mark_first_byte(),
+                                  5,
                                   ""},
                     end_mark_case{"with_more_after_it_than_a_block",
                                   "a\r\nb\x1A" + far_bytes,
                                   {},
-                                  "line 2 ends at the end-of-text mark 0x1A; 200000 bytes after it are not read",
+                                  told::end_mark_in_line(2),
+                                  200000,
                                   "a\r\nb\r\n"},
-                    end_mark_case{"as_the_last_byte", "a\r\nb\r\n\x1A", {}, "", "a\r\nb\r\n"},
-                    end_mark_case{"none", "a\r\nb\r\n", {}, "", "a\r\nb\r\n"}),
+                    end_mark_case{
+                        "as_the_last_byte", "a\r\nb\r\n\x1A", {}, told::end_mark_after_line(2), 0, "a\r\nb\r\n"},
+                    end_mark_case{"none", "a\r\nb\r\n", {}, "", 0, "a\r\nb\r\n"}),
     readable_names{});
+
+// A source without a size ends at the mark as its data does: nothing after it is waited for,
+// though its writer goes on (a read past the mark of this pipe would fail, finding nothing).
+TEST_F(scripted_run_test, end_of_text_mark_ends_the_reading_of_a_pipe_that_goes_on) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+  const std::string bytes =
+      "a\r\nb\x1A"
+      "c\r\n";
+  ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  const outcome run =
+      reading_from(ends[0], [] { return captured([] { return scripted_run::run(split_of("-", {"-q"})); }); });
+  for (const int fd : ends) close(fd);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, told::message("standard input: " + told::end_mark(told::end_mark_in_line(2), std::nullopt)));
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), "a\r\nb\r\n");
+}
+
+// Standard input may be a file part read before the program started: the bytes after the
+// mark are counted from where it was taken, not from the file's start.
+TEST_F(scripted_run_test, end_of_text_mark_in_standard_input_part_read_counts_from_where_it_was_taken) {
+  write_bytes("SOURCE.TXT",
+              "XXXXXXXXXXa\r\nb\x1A"
+              "c\r\nd\r\n");
+  const int input = open("SOURCE.TXT", O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(lseek(input, 10, SEEK_SET), 10);
+  const outcome run =
+      reading_from(input, [] { return captured([] { return scripted_run::run(split_of("-", {"-q"})); }); });
+  close(input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, told::message("standard input: " + told::end_mark(told::end_mark_in_line(2), 6)));
+  EXPECT_EQ(file_bytes("PAGE1.TXT"), "a\r\nb\r\n");
+}
 
 // A mark that opens a block: what stands before it is the end of the block before.
 TEST_F(scripted_run_test, end_of_text_mark_at_a_block_start_is_placed_by_the_bytes_before_it) {
@@ -978,10 +1028,9 @@ TEST_F(scripted_run_test, end_of_text_mark_at_a_block_start_is_placed_by_the_byt
     write_bytes("SOURCE.TXT", source);
     fresh_program();
     const outcome run = captured([] { return scripted_run::run(split_of("SOURCE.TXT", {"-q"})); });
-    const std::string last = std::to_string(lines);
-    const std::string where = line_end == "x" ? "line " + last + " ends at the end-of-text mark 0x1A"
-                                              : "the end-of-text mark 0x1A follows line " + last;
-    EXPECT_EQ(run.err, told::message("SOURCE.TXT: " + where + "; 4 bytes after it are not read"));
+    const auto last = static_cast<std::int64_t>(lines);
+    const std::string where = line_end == "x" ? told::end_mark_in_line(last) : told::end_mark_after_line(last);
+    EXPECT_EQ(run.err, told::message("SOURCE.TXT: " + told::end_mark(where, 4)));
     remove_page_files();
   }
 }

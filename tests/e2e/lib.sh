@@ -284,6 +284,25 @@ told_pages_written() { printf 'There now are %s pages.' "$1"; }
 told_lines_read_row() { printf '   %s' "$(told_lines_read "$1")"; }
 told_pages_written_row() { printf '   %s' "$(told_pages_written "$1")"; }
 told_summary() { printf '%s\n%s' "$(told_lines_read "$1")" "$(told_pages_written "$2")"; }
+# Where the end-of-text mark 0x1A stood: inside line $1, or after it; and, after where it stood
+# ($1), what it left unread: $2 bytes, or for a source without a size (no $2) uncounted.
+told_end_mark_in_line() { printf 'line %s ends at the end-of-text mark 0x1A' "$1"; }
+told_end_mark_after_line() { printf 'the end-of-text mark 0x1A follows line %s' "$1"; }
+told_end_mark() {
+  if (($# < 2)); then
+    printf '%s; anything after it is not read' "$1"
+  elif (($2 == 1)); then
+    printf '%s; 1 byte after it is not read' "$1"
+  else
+    printf '%s; %s bytes after it are not read' "$1" "$2"
+  fi
+}
+# Pages $1 (more than one, as told) left from an earlier run.
+told_pages_left() { printf '%s are left from an earlier run' "$1"; }
+# A --page-name refused: the name $1 as given, unquoted, and why ($2).
+told_invalid_page_name() { printf "invalid page name: '%s' (%s)" "$1" "$2"; }
+# Standard input named as the source while it is closed.
+told_input_closed() { printf 'standard input is closed'; }
 
 # Held at the long-line notice for line $1, $2 characters too long, in its pause.
 wait_for_long_line_notice() {

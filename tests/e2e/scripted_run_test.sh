@@ -80,7 +80,9 @@ expect_run 0 "$(told_summary 1 2)" "$lf_notice"$'\n'"$one_line_notice"
 rm -f PAGE*.TXT
 
 # Usage errors: the reason, then where to read more, on standard error; status 2; no page file.
-while IFS='|' read -r arguments reason; do
+# A row of three is a page name refused: the name, then why.
+while IFS='|' read -r arguments reason why; do
+  [[ -n $why ]] && reason=$(told_invalid_page_name "$reason" "$why")
   read -r -a words <<<"$arguments"
   run "${words[@]}"
   [[ $status == 2 ]] || fail "$arguments: status $status, expected 2"
@@ -104,11 +106,11 @@ notes.txt other.txt|extra operand 'other.txt'
 -d .|option '-d' is for a split of a FILE named on the command line
 --quiet|option '--quiet' is for a split of a FILE named on the command line
 notes.txt --directory|option '--directory' requires an argument
---page-name=page.txt notes.txt|invalid page name: 'page.txt' (no %d for the page number)
---page-name=p%d-%d notes.txt|invalid page name: 'p%d-%d' (more than one %d)
---page-name=p%s notes.txt|invalid page name: 'p%s' ('%s' is not %d, %0Nd or %%)
---page-name=pages/%d|invalid page name: 'pages/%d' (a '/', which no page name may hold: -d names the directory)
---page-name= notes.txt|invalid page name: '' (empty; it needs a %d for the page number)
+--page-name=page.txt notes.txt|page.txt|no %d for the page number
+--page-name=p%d-%d notes.txt|p%d-%d|more than one %d
+--page-name=p%s notes.txt|p%s|'%s' is not %d, %0Nd or %%
+--page-name=pages/%d|pages/%d|a '/', which no page name may hold: -d names the directory
+--page-name= notes.txt||empty; it needs a %d for the page number
 EOF_CASES
 
 # --help and --version, with every option and its default.
@@ -230,28 +232,37 @@ for ((i = 1; i <= 130; i++)); do printf 'line %s\r\n' "$i"; done >short.txt
 run -l 20 short.txt
 expect_run 0 "$(told_summary 130 7)" ""
 run -q short.txt
-expect_run 0 "" "$(told_message ".: PAGE3.TXT to PAGE7.TXT are left from an earlier run")"
+expect_run 0 "" "$(told_message ".: $(told_pages_left "PAGE3.TXT to PAGE7.TXT")")"
 [[ $(compgen -G 'PAGE*.TXT' | wc -l) == 7 ]] || fail "pages left from the earlier run were removed"
 rm -f PAGE*.TXT short.txt
 
-# A byte 0x1A ends the data, and what it leaves unread is told after the split: the same from a
-# file and from a pipe, which is read to its end, so that its writer is not cut off.
+# A byte 0x1A ends the data, and what it leaves unread is told after the split: counted from
+# a file's size, from where standard input stood in it when the program started; a pipe is read
+# no further, its writer going on, and what follows is told uncounted.
 printf 'a\r\nb\x1ac\r\nd\r\n' >mark.txt
+in_line_2=$(told_end_mark_in_line 2)
 run mark.txt
-expect_run 0 "$(told_summary 2 1)" "$(told_message "mark.txt: line 2 ends at the end-of-text mark 0x1A; 6 bytes after it are not read")"
+expect_run 0 "$(told_summary 2 1)" "$(told_message "mark.txt: $(told_end_mark "$in_line_2" 6)")"
 [[ $(cat PAGE1.TXT) == $'a\r\nb\r' ]] || fail "the 0x1A mark: PAGE1.TXT holds $(cat -A PAGE1.TXT)"
 rm -f PAGE*.TXT
+{ printf 'XXXXXXXXXX'; cat mark.txt; } >part-read.txt
+# shellcheck disable=SC2016 # $0 is the program, for the inner shell to expand
+status_of env -u TERM setsid -w sh -c 'dd bs=10 count=1 of=/dev/null 2>/dev/null; exec "$0" -q -' "$prog" \
+  <part-read.txt >"$dir/out" 2>"$dir/err"
+expect_run 0 "" "$(told_message "standard input: $(told_end_mark "$in_line_2" 6)")"
+[[ $(cat PAGE1.TXT) == $'a\r\nb\r' ]] || fail "the 0x1A mark part read: PAGE1.TXT holds $(cat -A PAGE1.TXT)"
+rm -f PAGE*.TXT part-read.txt
 set +e
-{ cat mark.txt; seq 100000; } | env -u TERM setsid -w "$prog" -q - >"$dir/out" 2>"$dir/err"
-statuses=("${PIPESTATUS[@]}")
+{ cat mark.txt; cat /dev/zero; } 2>/dev/null | timeout 20 env -u TERM setsid -w "$prog" -q - >"$dir/out" 2>"$dir/err"
+status=${PIPESTATUS[1]}
 set -e
-[[ ${statuses[*]} == "0 0" ]] || fail "the 0x1A mark from a pipe: statuses ${statuses[*]}"
-expect_run 0 "" "$(told_message "standard input: line 2 ends at the end-of-text mark 0x1A; $((6 + $(seq 100000 | wc -c))) bytes after it are not read")"
+expect_run 0 "" "$(told_message "standard input: $(told_end_mark "$in_line_2")")"
+[[ $(cat PAGE1.TXT) == $'a\r\nb\r' ]] || fail "the 0x1A mark from a pipe: PAGE1.TXT holds $(cat -A PAGE1.TXT)"
 rm -f PAGE*.TXT mark.txt
 
 # A closed standard input named as the source: told in its own words, no page file.
 status_of env -u TERM setsid -w "$prog" -u - <&- >"$dir/out" 2>"$dir/err"
-expect_run 1 "" "$(told_message "standard input is closed")"
+expect_run 1 "" "$(told_message "$(told_input_closed)")"
 compgen -G 'PAGE*' >/dev/null && fail "a closed standard input made a page file"
 
 # A page name that is a directory: error 75 at the page opening; the pages before it complete.

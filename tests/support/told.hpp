@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,36 @@ inline std::string pages_written_row(std::int64_t pages) { return "   " + pages_
 inline std::string summary(std::int64_t lines, std::int64_t pages) {
   return lines_read(lines) + "\n" + pages_written(pages) + "\n";
 }
+
+// Where the end-of-text mark 0x1A stood, as a scripted run tells it: inside line `line`, after
+// it, or before any line.
+inline std::string end_mark_in_line(std::int64_t line) {
+  return "line " + std::to_string(line) + " ends at the end-of-text mark 0x1A";
+}
+inline std::string end_mark_after_line(std::int64_t line) {
+  return "the end-of-text mark 0x1A follows line " + std::to_string(line);
+}
+inline std::string end_mark_first_byte() { return "the end-of-text mark 0x1A is the first byte"; }
+
+// Where the mark stood and what it left unread: so many bytes, or, for a source without a
+// size, what may follow uncounted.
+inline std::string end_mark(std::string_view where, std::optional<std::uint64_t> after) {
+  if (!after) return std::string(where) + "; anything after it is not read";
+  return std::string(where) + "; " + std::to_string(*after) +
+         (*after == 1 ? " byte after it is not read" : " bytes after it are not read");
+}
+
+// Pages left from an earlier run, `names` as told: one page, or more than one.
+inline std::string page_left(std::string_view names) { return std::string(names) + " is left from an earlier run"; }
+inline std::string pages_left(std::string_view names) { return std::string(names) + " are left from an earlier run"; }
+
+// A --page-name refused: the name as given, and why.
+inline std::string invalid_page_name(std::string_view format, std::string_view why) {
+  return "invalid page name: '" + std::string(format) + "' (" + std::string(why) + ")";
+}
+
+// Standard input named as the source while it is closed.
+inline std::string input_closed() { return "standard input is closed"; }
 
 // The text with each run of digits as one 0, to know a text whatever its numbers:
 // numbers_as_0(row) == long_line_row(0, 0).

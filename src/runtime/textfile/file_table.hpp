@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,11 @@ struct open_file {
   // no lines), NULL: when writing (the lines go nowhere).
   handles::descriptor handle;
   line_reader::block_state read;  // for a file open for reading
-  page_writer::held lines;        // for a file open for writing: what is on its way to it
-  bool hold_back_lines = false;   // for a file open for writing: see textfile::page_lines
+  // For a file open for reading: where its descriptor stood when it was taken, the bytes of a
+  // plain file before the first read (standard input may come part read); 0 where it has none.
+  std::uint64_t taken_at = 0;
+  page_writer::held lines;       // for a file open for writing: what is on its way to it
+  bool hold_back_lines = false;  // for a file open for writing: see textfile::page_lines
   // The last part of the name a file open for reading was opened by: "" for standard input
   // and the devices.
   std::string name;

@@ -130,8 +130,6 @@ std::uint64_t bytes_taken(const block_state& s) { return s.fetched - (s.valid - 
 
 bool at_end_mark(const block_state& s) { return s.next < s.valid && s.block[s.next] == end_of_data; }
 
-std::uint64_t bytes_in_block_after_next(const block_state& s) { return s.next < s.valid ? s.valid - s.next - 1 : 0; }
-
 std::string bytes_before_next(const block_state& s) {
   std::string before;
   for (std::size_t back = static_cast<std::size_t>(std::min<std::uint64_t>(bytes_taken(s), 2)); back > 0; --back)

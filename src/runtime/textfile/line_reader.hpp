@@ -85,9 +85,6 @@ std::uint64_t bytes_taken(const block_state& s);
 // is never consumed), rather than with the file.
 bool at_end_mark(const block_state& s);
 
-// The bytes read into the block after the next unread one.
-std::uint64_t bytes_in_block_after_next(const block_state& s);
-
 // The last one or two bytes taken, the older first; fewer at the file's start.
 std::string bytes_before_next(const block_state& s);
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "runtime/common/error_numbers.hpp"
-#include "runtime/common/retry.hpp"
 #include "runtime/textfile/devices.hpp"
 #include "runtime/textfile/file_errors.hpp"
 #include "runtime/textfile/file_table.hpp"
@@ -74,6 +73,7 @@ void take_for_reading(int file_number, handles::descriptor handle, const std::st
   // Refused here rather than at the first read, so a directory fails where it was named.
   if (S_ISDIR(status.st_mode)) errors::raise(error_numbers::access_refused, at, EISDIR);
   f.name = name.substr(name.rfind('/') + 1);
+  if (const off_t offset = lseek(f.handle.fd, 0, SEEK_CUR); offset > 0) f.taken_at = static_cast<std::uint64_t>(offset);
   line_reader::fill(f.read, f.handle.fd, at);
   file_table::add(std::move(f), at);
 }
@@ -120,31 +120,22 @@ bool ends_with_line_end(const std::string& before) {
   return lone_line_feed_ends_line || (before.size() == 2 && before.front() == '\x0D');
 }
 
-// The bytes left after the end-of-text mark: by the file's size where it has one, else read to
-// the end and counted, those after the mark in the block included.
-std::uint64_t bytes_after_mark(open_file& f, std::uint64_t mark, errors::position at) {
+// The bytes a file open for reading holds from where it was taken, where it has a size: a
+// plain file.
+std::optional<std::uint64_t> size_from_start(const open_file& f) {
   struct stat status {};
-  if (fstat(f.handle.fd, &status) == 0 && S_ISREG(status.st_mode)) {
-    const auto size = static_cast<std::uint64_t>(status.st_size);
-    return size > mark ? size - mark - 1 : 0;
-  }
-  std::uint64_t count = line_reader::bytes_in_block_after_next(f.read);
-  if (f.read.drained) return count;
-  // The pages get every line before a read that may wait on the pipe or the terminal.
-  write_held_back(errors::position::write_source_line);
-  std::vector<char> scratch(line_reader::block_size);
-  for (;;) {
-    const ssize_t got = retry::while_interrupted([&] { return ::read(f.handle.fd, scratch.data(), scratch.size()); });
-    if (got < 0) file_errors::raise_host(errno, at);
-    if (got == 0) return count;
-    count += static_cast<std::uint64_t>(got);
-  }
+  if (!f.handle.open() || fstat(f.handle.fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  return size > f.taken_at ? size - f.taken_at : 0;
 }
 
-void note_end_mark(open_file& f, errors::position at) {
+void note_end_mark(const open_file& f) {
   const std::uint64_t mark = line_reader::bytes_taken(f.read);
-  end_mark_found = end_mark{mark, ends_with_line_end(line_reader::bytes_before_next(f.read)), 0};
-  end_mark_found->bytes_after = bytes_after_mark(f, mark, at);
+  end_mark_found = end_mark{mark, ends_with_line_end(line_reader::bytes_before_next(f.read)), std::nullopt};
+  // Counted from the size alone: the data ends at the mark, and so does the reading of a pipe,
+  // a terminal or a device, which has no size to count by.
+  if (const std::optional<std::uint64_t> size = size_from_start(f))
+    end_mark_found->bytes_after = *size > mark ? *size - mark - 1 : 0;
 }
 
 // The file open for reading under the number, with a file descriptor behind it. The lines
@@ -235,7 +226,7 @@ void read_text_line(int file_number, std::string& line, errors::position at) {
 int at_end_of_file(int file_number, errors::position at) {
   open_file& f = lines_of(file_number, at);
   if (!line_reader::at_end(f.read, f.handle.fd, at)) return 0;
-  if (count_after_end_mark && !end_mark_found && line_reader::at_end_mark(f.read)) note_end_mark(f, at);
+  if (count_after_end_mark && !end_mark_found && line_reader::at_end_mark(f.read)) note_end_mark(f);
   return -1;
 }
 
@@ -313,10 +304,7 @@ bool holds_unix_line_ends(int file_number) {
 
 std::optional<std::uint64_t> size_of(int file_number) {
   const open_file* f = file_table::find(file_number);
-  struct stat status {};
-  if (f == nullptr || !f->handle.open() || fstat(f->handle.fd, &status) != 0 || !S_ISREG(status.st_mode))
-    return std::nullopt;
-  return static_cast<std::uint64_t>(status.st_size);
+  return f == nullptr ? std::nullopt : size_from_start(*f);
 }
 
 }  // namespace textfile

@@ -57,7 +57,7 @@ opening open_if_present(int file_number, std::string_view name, errors::position
 void open_standard_input(int file_number, errors::position at);
 
 // For telling how far a split has come: the bytes of the file taken so far, and its size when
-// it has one (a plain file).
+// it has one (a plain file), counted from where its descriptor stood when it was taken.
 std::uint64_t bytes_taken(int file_number);
 
 // Whether the file, read by the CR rule, has shown an LF inside a line before any CR ended
@@ -100,13 +100,14 @@ struct end_mark {
   // It stands where a line starts (after a line end, or as the file's first byte), rather than
   // after bytes of a line that it ends.
   bool opens_line = false;
-  std::uint64_t bytes_after = 0;  // the bytes of the file after it, none of them read as text
+  // The bytes of the file after it, none of them read as text, counted from its size; none
+  // known for a source without one (a pipe, a terminal, a device).
+  std::optional<std::uint64_t> bytes_after;
 };
 
 // Set by a scripted run, which tells what an end-of-text mark left unread: at_end_of_file, the
-// first time it finds the data ended at the mark, notes it in end_mark_found, with the bytes
-// after it counted from the file's size or, for a source without one (a pipe, a terminal),
-// read to its end and counted, so that the same bytes are told alike whichever way they come.
+// first time it finds the data ended at the mark, notes it in end_mark_found. Nothing past the
+// mark is read for it: a source without a size ends there without a count, as the run does.
 inline bool count_after_end_mark = false;
 
 // The mark noted so; none until one is, and again once a file is opened for reading.
