@@ -116,6 +116,12 @@ std::uint8_t sequence_excess(unsigned b0, unsigned b1, unsigned b2) {
   return excess[std::size_t{by_first_two[pair_index(b0, b1)]} + b2];
 }
 
+// Whether every character that starts with b0 b1 is valid and takes one byte more than its
+// columns: then whatever common_character says of them holds, and they need not be asked.
+bool all_take_one_byte_more(unsigned b0, unsigned b1) {
+  return b0 >= 0xE0 && by_first_two[pair_index(b0, b1)] == 1 * uniform_block;
+}
+
 // Every valid sequence of 2 or 3 bytes. For a lead of 2 bytes common_character looks at the lead
 // alone, so any byte may stand after the sequence.
 bool common_characters_take_one_byte_more() {
@@ -125,8 +131,9 @@ bool common_characters_take_one_byte_more() {
   };
   for (unsigned b0 = 0xC2; b0 <= 0xEF; ++b0)
     for (unsigned b1 = 0x80; b1 <= 0xBF; ++b1)
-      for (unsigned b2 = 0x80; b2 <= (b0 < 0xE0 ? 0x80 : 0xBF); ++b2)
-        if (common(b0, b1, b2) && sequence_excess(b0, b1, b2) != 1) return false;
+      if (!all_take_one_byte_more(b0, b1))
+        for (unsigned b2 = 0x80; b2 <= (b0 < 0xE0 ? 0x80 : 0xBF); ++b2)
+          if (common(b0, b1, b2) && sequence_excess(b0, b1, b2) != 1) return false;
   return true;
 }
 
