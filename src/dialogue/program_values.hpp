@@ -19,7 +19,8 @@ struct values {
   std::int64_t page_number = 0;      // the page being written; at the end, the pages written
   std::int64_t lines_read = 0;       // source lines read so far; at the end, all of them
   std::int64_t page_line_count = 0;  // lines counted on the current page, its continued-from note included
-  std::int64_t line_length = 0;      // of the line just read, before an empty one is replaced
+  std::int64_t line_length = 0;      // of the line just read, before an empty one is replaced:
+                                     // its bytes, or for UTF-8 text over the limit in bytes its columns
   std::string current_line;          // what is written next: a source line, its substitute or a note
   std::string blank_substitute;      // written for an empty source line: three blanks
   std::string notice_indent;         // five blanks before every notice and note

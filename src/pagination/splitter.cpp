@@ -22,10 +22,16 @@ std::int64_t sum(const settings& how, std::int64_t value, std::int64_t step, pos
   return errors::checked_sum(static_cast<int>(value), static_cast<int>(step), at);
 }
 
-// In bytes, or for UTF-8 text in terminal columns. A line the dialogue holds is at most 32750
-// bytes, and no character takes more columns than bytes, so either fits 16 bits there.
+// In bytes, or for UTF-8 text in terminal columns. No character takes more columns than
+// bytes, so a line of no more bytes than the limit is within it in columns too: its columns
+// are counted only where its bytes are over, which is all the notice needs. A line the
+// dialogue holds is at most 32750 bytes, so either fits 16 bits there.
+bool columns_wanted(std::uint64_t bytes) {
+  return utf8_text::source_in_utf8 && bytes > static_cast<std::uint64_t>(program_values::program.max_line_chars);
+}
+
 std::int64_t length_of(const std::string& line) {
-  if (utf8_text::source_in_utf8) return utf8_text::columns(line);
+  if (columns_wanted(line.size())) return utf8_text::columns(line);
   return static_cast<std::int64_t>(line.size());
 }
 
@@ -99,9 +105,12 @@ void copy_streamed_line(const settings& how) {
     return;
   }
   utf8_text::column_count count;
+  // A line cut by the end of a block is counted from its first piece on, as its length is
+  // not known before its last.
+  const bool counted = piece.line_ends ? columns_wanted(piece.text.size()) : utf8_text::source_in_utf8;
   for (;;) {
-    // Bytes alone, counting no excess, where the text is not taken as UTF-8.
-    if (utf8_text::source_in_utf8)
+    // Bytes alone, counting no excess, where the columns are not wanted.
+    if (counted)
       utf8_text::add(count, piece.text);
     else
       count.bytes += piece.text.size();

@@ -425,6 +425,12 @@ std::string times(int n, std::string_view text) {
 constexpr std::size_t block = line_reader::block_size;
 std::string a_block_less(std::size_t n) { return std::string(block - n, 'a'); }
 
+// `bytes` of short lines of ASCII, the last of them maybe empty: a line count of bytes / 64 + 1.
+std::string short_lines_of(std::size_t bytes) {
+  std::string lines = times(static_cast<int>(bytes / 64), std::string(62, 'a') + "\r\n");
+  return lines + std::string(bytes % 64 - 2, 'a') + "\r\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     scripted, without_16_bit_limits,
     testing::Values(unbounded_case{"line_32768",
@@ -478,6 +484,21 @@ INSTANTIATE_TEST_SUITE_P(
                                    a_block_less(1) + "\xF0\x9F\x98\x80" + "\r\n",
                                    told::summary(1, 1),
                                    told::long_line_message("SOURCE.TXT", 1, static_cast<std::int64_t>(block + 1 - 72)),
+                                   {}},
+                    // 40 wide characters, 120 bytes in 80 columns, of which the block
+                    // before holds 8 bytes: counted whole, though the first piece is short.
+                    unbounded_case{"utf8_line_over_in_columns_across_a_block_edge",
+                                   {"--utf8"},
+                                   short_lines_of(block - 8) + times(40, "\xE6\x97\xA5") + "\r\n",
+                                   told::summary(4097, 56),
+                                   told::long_line_message("SOURCE.TXT", 4097, 8),
+                                   {}},
+                    // 73 bytes in 49 columns: over the limit in bytes alone.
+                    unbounded_case{"utf8_line_over_in_bytes_within_in_columns",
+                                   {"--utf8"},
+                                   times(24, "\xE6\x97\xA5") + "a\r\n",
+                                   told::summary(1, 1),
+                                   "",
                                    {}},
                     unbounded_case{"utf8_sequence_cut_short_at_a_block_edge",
                                    {"--utf8"},

@@ -77,7 +77,8 @@ TEST_P(at_block_edge, counts_the_line_once_and_copies_it_unchanged) {
 INSTANTIATE_TEST_SUITE_P(utf8, at_block_edge, testing::ValuesIn(block_edges), readable_names{});
 
 // A line that takes no columns still holds bytes, and is copied as it is, after an empty line
-// that becomes the three blanks; its length is still 0 columns.
+// that becomes the three blanks; its length, counted where its bytes are over the limit, is
+// still 0 columns.
 struct zero_column_case {
   const char* name;
   std::string line;
@@ -96,6 +97,7 @@ class zero_columns : public utf8_split_test, public testing::WithParamInterface<
 
 TEST_P(zero_columns, line_is_copied_as_it_is) {
   const std::string& line = GetParam().line;
+  program_values::program.max_line_chars = 2;
   split("\r\n" + line + "\r\n");
   EXPECT_EQ(file_bytes("PAGE1.TXT"), "   \r\n" + line + "\r\n");
   EXPECT_EQ(program_values::program.line_length, 0);
