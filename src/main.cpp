@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   }
   // Without the widths of a UTF-8 locale every character would count one column: the run
   // stops before it starts, the dialogue before its title.
-  if (given.utf8 && !utf8_widths::build()) {
+  if (given.utf8 && !utf8_widths::load()) {
     output::write_all(STDERR_FILENO, message::line("--utf8: no UTF-8 locale can be loaded"));
     return exit_status::failed;
   }

@@ -15,6 +15,7 @@ namespace utf8_widths {
 namespace {
 
 locale_t loaded = locale_t{};
+bool locale_tried = false;
 bool table_built = false;
 bool common_as_scanned = false;  // whether utf8_scan's common characters take what it says
 
@@ -156,11 +157,10 @@ int plane_width(char32_t c) {
   return plane_blocks[plane_block[block] - 1u][c & 0xFF];
 }
 
-}  // namespace
-
-bool build() {
-  if (loaded != locale_t{}) freelocale(loaded);
-  loaded = utf8_locale();
+// About half a millisecond, most of it wcwidth's: made the first time a width is wanted, so
+// that a run whose lines are all too short to need their columns counted never makes it.
+void build_table() {
+  if (!locale_tried) load();
   excess.clear();
   for (std::uint8_t e = 0; e < 4; ++e) excess.insert(excess.end(), uniform_block, e);
   {
@@ -173,14 +173,21 @@ bool build() {
   for (std::uint8_t w = 0; w <= 2; ++w) plane_blocks.emplace_back().fill(w);
   common_as_scanned = common_characters_take_one_byte_more();
   table_built = true;
+}
+
+}  // namespace
+
+bool load() {
+  if (loaded != locale_t{}) freelocale(loaded);
+  loaded = utf8_locale();
+  locale_tried = true;
+  table_built = false;
   return loaded != locale_t{};
 }
 
-bool built() { return table_built; }
-
 int of(char32_t c) {
   if (c < 0x80) return 1;
-  if (!table_built) build();
+  if (!table_built) build_table();
   if (c > 0x10FFFF) return 1;
   if (c >= 0x10000) return plane_width(c);
   const unsigned continuation_1 = 0x80 | (c & 0x3F);
@@ -193,7 +200,7 @@ int of(char32_t c) {
 }
 
 sequence_table sequences() {
-  if (!table_built) build();
+  if (!table_built) build_table();
   return {by_first_two.data(), excess.data(), common_as_scanned ? ~std::uint64_t{0} : 0};
 }
 

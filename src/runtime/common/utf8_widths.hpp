@@ -13,12 +13,10 @@ namespace utf8_widths {
 // names. C.UTF-8 is the same on every machine that has it.
 inline std::vector<std::string> locales = {"C.UTF-8", "C.utf8", "en_US.UTF-8", ""};
 
-// Loads the first of `locales` that loads and is UTF-8 and builds the table from it. Returns
-// false when none is: the table then gives every character one column.
-bool build();
-
-// Whether build has run.
-bool built();
+// Loads the first of `locales` that loads and is UTF-8, for the table to be built from when a
+// width is first wanted. Returns false when none is: the table then gives every character one
+// column.
+bool load();
 
 // The columns of character c, which is no surrogate: 0 for a combining mark and the other
 // characters wcwidth gives none, 2 for a wide character, else 1. A control code, ASCII or not,

@@ -56,7 +56,7 @@ std::vector<int> widths_in_c_utf8() {
 TEST(utf8_widths, every_character_has_the_columns_wcwidth_gives_it) {
   const std::vector<int> wanted = widths_in_c_utf8();
   if (wanted.empty()) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
-  ASSERT_TRUE(utf8_widths::build());
+  ASSERT_TRUE(utf8_widths::load());
   std::vector<std::string> wrong;
   std::string line;
   for (char32_t c = 0; c < wanted.size() && wrong.size() < 10; ++c) {
@@ -79,24 +79,25 @@ TEST(utf8_widths, common_characters_take_one_byte_more_than_their_columns_in_c_u
   if (widths_in_c_utf8().empty()) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
   const std::vector<std::string> kept = utf8_widths::locales;
   utf8_widths::locales = {"C.UTF-8"};
-  ASSERT_TRUE(utf8_widths::build());
+  ASSERT_TRUE(utf8_widths::load());
   EXPECT_NE(utf8_widths::sequences().common, 0u);
   utf8_widths::locales = kept;
-  utf8_widths::build();
+  utf8_widths::load();
 }
 
 TEST(utf8_widths, without_a_utf8_locale_every_character_takes_one_column) {
   const std::vector<std::string> kept = utf8_widths::locales;
   utf8_widths::locales = {"xx_NOWHERE.UTF-8", "C"};  // C loads, but is no UTF-8 locale
-  EXPECT_FALSE(utf8_widths::build());
+  EXPECT_FALSE(utf8_widths::load());
   EXPECT_EQ(utf8_widths::sequences().common, 0u);
   EXPECT_EQ(utf8_text::columns("日本語"), 3);
   EXPECT_EQ(utf8_text::columns("caf\u00E9 \u3042\u30A2\uAC00\uB098\u0416"), 10);
   EXPECT_EQ(utf8_text::columns("e\xCC\x81"), 2);
   EXPECT_EQ(utf8_text::columns_of(U'日'), 1);
   EXPECT_EQ(utf8_text::columns_of(U'\U0001F600'), 1);
+  // Loading another locale makes the table again, from it, when it is next wanted.
   utf8_widths::locales = kept;
-  EXPECT_TRUE(utf8_widths::build());
+  EXPECT_TRUE(utf8_widths::load());
   EXPECT_EQ(utf8_text::columns("日本語"), 6);
   EXPECT_EQ(utf8_text::columns_of(U'\U0001F600'), 2);
 }
