@@ -79,8 +79,8 @@ bool machine_has_avx2() {
 
 const bool has_avx2 = machine_has_avx2();
 
-// The runs of common characters, 32 bytes at a time, are looked for with AVX2 alone; they count
-// with POPCNT, which every machine with AVX2 has too.
+// The runs of common characters, 32 bytes at a time, are looked for with AVX2 (or, below, 64 at
+// a time with AVX-512); they count with POPCNT, which every machine with AVX2 has too.
 namespace runs {
 #define UTF8_RUNS_TARGET __attribute__((target("avx2,popcnt")))
 UTF8_RUNS_TARGET __m256i all(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
@@ -160,12 +160,89 @@ UTF8_RUNS_TARGET std::size_t common_run(const char* bytes, std::size_t size, std
 #undef UTF8_RUNS_TARGET
 }  // namespace runs
 
+// The same 64 bytes at a time where the machine has AVX-512 with its byte operations (BW) and
+// byte permutations (VBMI): the same tables and steps, but that the bytes' tests are masks,
+// one bit a byte, and that the leads' classes are looked up in one permutation.
+//
+// GCC 12's own AVX-512 header leaves a value it never reads uninitialised in a few of its
+// operations, and warns of it where they are inlined (its bug 105593, mended in GCC 13).
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+namespace wide_runs {
+#define UTF8_WIDE_RUNS_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx2,popcnt")))
+UTF8_WIDE_RUNS_TARGET __m512i all(unsigned char byte) { return _mm512_set1_epi8(static_cast<char>(byte)); }
+
+UTF8_WIDE_RUNS_TARGET __m512i load(const char* bytes) { return _mm512_loadu_si512(bytes); }
+
+UTF8_WIDE_RUNS_TARGET __m512i table(const std::array<unsigned char, 16>& t) {
+  return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
+}
+
+// The classes of the leads 0xC0-0xFF, by their low six bits, as runs::lead_classes gives them.
+constexpr std::array<unsigned char, 64> lead_class_of = [] {
+  std::array<unsigned char, 64> classes{};
+  for (std::size_t low = 0; low < 64; ++low)
+    classes[low] = runs::row_bits[(0xC0 + low) >> 4] & runs::place_bits[low & 0x0F];
+  return classes;
+}();
+
+// 0 for every byte that is no lead, the others looked up in one permutation (VBMI).
+UTF8_WIDE_RUNS_TARGET __m512i lead_classes(__m512i x, __mmask64 leads) {
+  return _mm512_maskz_permutexvar_epi8(leads, x, _mm512_loadu_si512(lead_class_of.data()));
+}
+
+UTF8_WIDE_RUNS_TARGET __mmask64 leads_in(__m512i x) { return _mm512_cmpge_epu8_mask(x, all(0xC0)); }
+
+UTF8_WIDE_RUNS_TARGET __m512i kana_rows(__m512i b1, __m512i b2) {
+  const __m512i row = _mm512_adds_epu8(_mm512_xor_si512(b1, all(0x80)), all(0x7C));
+  const __m512i distance = _mm512_sub_epi8(b2, _mm512_shuffle_epi8(table(runs::gap_start), row));
+  return _mm512_subs_epu8(_mm512_adds_epu8(distance, _mm512_shuffle_epi8(table(runs::gap_fill), row)), all(0xF7));
+}
+
+UTF8_WIDE_RUNS_TARGET __m512i not_allowed(__m512i classes, const char* bytes) {
+  const __m512i b1 = load(bytes + 1), b2 = load(bytes + 2);
+  const __mmask64 after_1 = _mm512_cmpgt_epi8_mask(all(0xC0), b1), after_2 = _mm512_cmpgt_epi8_mask(all(0xC0), b2);
+  const __m512i three = _mm512_maskz_mov_epi8(after_2, _mm512_or_si512(all(0x04), kana_rows(b1, b2)));
+  return _mm512_andnot_si512(_mm512_maskz_mov_epi8(after_1, _mm512_or_si512(all(0x83), three)), classes);
+}
+
+// 128 bytes a turn while they can; then runs::common_run, 32 at a time, goes on from there to
+// end the run where it would have ended it.
+UTF8_WIDE_RUNS_TARGET std::size_t common_run(const char* bytes, std::size_t size, std::size_t& excess) {
+  std::size_t at = 0;
+  std::size_t leads = 0;
+  for (; at + 64 + (width_read + 32) <= size; at += 128) {
+    const __m512i x0 = load(bytes + at), x1 = load(bytes + at + 64);
+    const __mmask64 leads0 = leads_in(x0), leads1 = leads_in(x1);
+    const __m512i wrong = _mm512_or_si512(not_allowed(lead_classes(x0, leads0), bytes + at),
+                                          not_allowed(lead_classes(x1, leads1), bytes + at + 64));
+    if (_mm512_test_epi8_mask(wrong, wrong) != 0) break;
+    leads += static_cast<std::size_t>(__builtin_popcountll(leads0) + __builtin_popcountll(leads1));
+  }
+  excess += leads;
+  return at + runs::common_run(bytes + at, size - at, excess);
+}
+#undef UTF8_WIDE_RUNS_TARGET
+}  // namespace wide_runs
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 bool machine_finds_runs() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 }
 
+bool machine_finds_wide_runs() {
+  __builtin_cpu_init();
+  return machine_finds_runs() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi");
+}
+
 const bool finds_runs = machine_finds_runs();
+const bool finds_wide_runs = machine_finds_wide_runs();
 #endif
 
 }  // namespace
@@ -222,12 +299,19 @@ void kinds_of_16(const char* bytes, std::size_t count, byte_kinds* kinds) { kind
 bool finds_common_runs() { return finds_runs; }
 
 std::size_t common_run(const char* bytes, std::size_t size, std::size_t& excess) {
+  if (finds_wide_runs) return wide_runs::common_run(bytes, size, excess);
+  return finds_runs ? runs::common_run(bytes, size, excess) : 0;
+}
+
+std::size_t common_run_avx2(const char* bytes, std::size_t size, std::size_t& excess) {
   return finds_runs ? runs::common_run(bytes, size, excess) : 0;
 }
 #else
 bool finds_common_runs() { return false; }
 
 std::size_t common_run(const char*, std::size_t, std::size_t&) { return 0; }
+
+std::size_t common_run_avx2(const char*, std::size_t, std::size_t&) { return 0; }
 #endif
 
 byte_kinds kinds_of(const char* bytes) {

@@ -44,11 +44,15 @@ byte_kinds kinds_of_portable(const char* bytes);
 // 32 starts a common character, valid and whole. Returns the bytes the run takes, 32 for each,
 // and adds their excess to `excess`: one for each lead. The two bytes after each 32 are read
 // too, so that the run takes no 32 bytes with fewer than `width_read` from their start to the
-// end of the `size`. 0 on a
-// machine where finds_common_runs is false; the caller is to make sure that the common
-// characters do take one byte more than their columns (utf8_widths::sequences().common).
+// end of the `size`. Found 128 bytes at a time where the machine has AVX-512 with VBMI, else
+// 64 with AVX2; 0 on a machine where finds_common_runs is false. The caller is to make sure
+// that the common characters do take one byte more than their columns
+// (utf8_widths::sequences().common).
 constexpr std::size_t width_read = 34;
 bool finds_common_runs();
 std::size_t common_run(const char* bytes, std::size_t size, std::size_t& excess);
+
+// The same with AVX2 even where the machine has AVX-512.
+std::size_t common_run_avx2(const char* bytes, std::size_t size, std::size_t& excess);
 
 }  // namespace utf8_scan

@@ -111,28 +111,32 @@ run run_by_value(const unsigned char* bytes, std::size_t size) {
   return r;
 }
 
+// The widest way the machine has, and AVX2 where that is AVX-512.
 void expect_run(const unsigned char* bytes, std::size_t size) {
   const run wanted = run_by_value(bytes, size);
-  std::size_t excess = 0;
-  EXPECT_EQ(utf8_scan::common_run(reinterpret_cast<const char*>(bytes), size, excess), wanted.bytes);
-  EXPECT_EQ(excess, wanted.excess);
+  for (const auto way : {utf8_scan::common_run, utf8_scan::common_run_avx2}) {
+    std::size_t excess = 0;
+    EXPECT_EQ(way(reinterpret_cast<const char*>(bytes), size, excess), wanted.bytes);
+    EXPECT_EQ(excess, wanted.excess);
+  }
 }
 
 // Every lead with every continuation byte after it or the two bytes around them, and the bytes
-// after that which its rows part at; each lead in every place of the first 32 bytes and of the
-// second, of the 64 that the run takes at a time, the last two of each among them. Then common
-// characters of 2 and 3 bytes in texts of every size up to 200.
+// after that which its rows part at; each lead in every place of the 128 bytes that the run
+// takes at a time with AVX-512 (64 with AVX2), the last two of each 32 among them. Then
+// common characters of 2 and 3 bytes in texts of every size up to 300.
 TEST(utf8_scan, runs_of_common_characters_end_at_the_first_32_bytes_with_another) {
   if (!utf8_scan::finds_common_runs()) GTEST_SKIP() << "this machine looks for no runs";
   const unsigned thirds[] = {0x00, 0x41, 0x7F, 0x80, 0x81, 0x96, 0x97, 0x9A, 0x9B, 0xA9, 0xAA, 0xBF, 0xC0, 0xE3, 0xFF};
-  std::array<unsigned char, 64 + utf8_scan::width_read> bytes{};
+  constexpr std::size_t taken = 128;
+  std::array<unsigned char, taken + utf8_scan::width_read> bytes{};
   bytes.fill('a');
-  for (std::size_t k = 0; k + 2 < 32; k += 3) std::memcpy(&bytes[k], "\xE6\x97\xA5", 3);
+  for (std::size_t k = 0; k + 2 < taken; k += 3) std::memcpy(&bytes[k], "\xE6\x97\xA5", 3);
   for (unsigned b0 = 0xC0; b0 <= 0xFF && !testing::Test::HasFailure(); ++b0) {
     for (unsigned b1 = 0x7F; b1 <= 0xC0; ++b1) {
       for (const unsigned b2 : thirds) {
-        for (std::size_t place = 0; place < 64; ++place) {
-          std::array<unsigned char, 64 + utf8_scan::width_read> text = bytes;
+        for (std::size_t place = 0; place < taken; ++place) {
+          std::array<unsigned char, taken + utf8_scan::width_read> text = bytes;
           text[place] = static_cast<unsigned char>(b0);
           text[place + 1] = static_cast<unsigned char>(b1);
           text[place + 2] = static_cast<unsigned char>(b2);
@@ -143,7 +147,7 @@ TEST(utf8_scan, runs_of_common_characters_end_at_the_first_32_bytes_with_another
     }
   }
   const std::string common = "éあ日ーжa";
-  for (std::size_t size = 0; size <= 200; ++size) {
+  for (std::size_t size = 0; size <= 300; ++size) {
     std::string text;
     while (text.size() < size) text += common;
     text.resize(size);
