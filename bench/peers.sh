@@ -2,16 +2,20 @@
 # A scripted run (`sheafwork -q -w 32767 SOURCE`) paired in one run with the least work the
 # rules allow (least_work_split --batched --look-up --left-over) and with its peers on the
 # same source: split -l 75, fold -w 72, an awk script that writes the very same pages, and cat
-# into one file; and with itself under --utf8. Each round runs every command once, one right after another, in an
-# order that turns by one each round, so that what load the machine has falls on all of them;
-# the figures are medians over the rounds of each round's ratio.
+# into one file; and with itself under --utf8. Each round runs every command once, one right
+# after another, in an order that turns by one each round, so that what load the machine has
+# falls on all of them; the figures are medians over the rounds of each round's ratio. On the
+# benchmark's two sources that are not ASCII (bench/write_source) it pairs the run with
+# --utf8 alone, once as above and once with every line's columns counted (-w one byte short of
+# its lines, which their columns stay within).
 #
 #   bench/peers.sh BUILD_DIR [WORK_DIR]
 #
-# BUILD_DIR is a build of the bench preset (build-bench). The sources (about 3.3 GB) are made
+# BUILD_DIR is a build of the bench preset (build-bench). The sources (about 3.5 GB) are made
 # once in WORK_DIR (default $TMPDIR/sheafwork-peers, never in the repository), and each run
 # writes its pages in an empty directory there, removed after it. PEERS_ROUNDS sets the rounds
-# (default 5); PEERS_SOURCES picks sources by name (default all); PEERS_BEFORE names another
+# (default 5); PEERS_SOURCES picks sources by name (default all: large medium small
+# short_lines one_line mixed japanese); PEERS_BEFORE names another
 # build of the program, timed in the same rounds on the sources it can split.
 set -euo pipefail
 
@@ -20,6 +24,7 @@ work=${2:-${TMPDIR:-/tmp}/sheafwork-peers}
 rounds=${PEERS_ROUNDS:-5}
 prog=$build/sheafwork
 floor=$build/bench/least_work_split
+counted_width=32767
 before=${PEERS_BEFORE:-}
 mkdir -p "$work"
 out=$work/out
@@ -81,6 +86,7 @@ run_one() {
   case $what in
     sheafwork) "$prog" -q -w 32767 "$source" 2>/dev/null ;;
     utf8) "$prog" -q -w 32767 --utf8 "$source" 2>/dev/null ;;
+    counted) "$prog" -q -w "$counted_width" --utf8 "$source" 2>/dev/null ;;
     before) "$before" -q -w 32767 "$source" 2>/dev/null ;;
     floor) "$floor" "$source" 75 --batched --look-up --left-over 2>/dev/null ;;
     split) split -l 75 "$source" ;;
@@ -147,7 +153,7 @@ measure() {
     ratios=()
     # --utf8 is held to the same run without it: its ratio is the other way round.
     for ((r = 0; r < rounds; r++)); do
-      if [[ $what == utf8 ]]; then
+      if [[ $what == utf8 || $what == counted ]]; then
         ratios+=("$(awk -v a="${theirs[$r]}" -v b="${own[$r]}" 'BEGIN { print a / b }')")
       else
         ratios+=("$(awk -v a="${own[$r]}" -v b="${theirs[$r]}" 'BEGIN { print a / b }')")
@@ -158,13 +164,14 @@ measure() {
     high=$(printf '%s\n' "${ratios[@]}" | sort -g | tail -1)
     local label="sheafwork / $what"
     [[ $what != utf8 ]] || label="--utf8 / without"
+    [[ $what != counted ]] || label="--utf8 -w $counted_width / without"
     printf '  %-10s %8.3f s   %s: %.2f (%.2f-%.2f)\n' "$what" \
       "$(printf '%s\n' "${theirs[@]}" | median | awk '{ print $1 / 1e6 }')" "$label" \
       "$(printf '%s\n' "${ratios[@]}" | median)" "$low" "$high"
   done
 }
 
-wanted=${PEERS_SOURCES:-large medium small short_lines one_line}
+wanted=${PEERS_SOURCES:-large medium small short_lines one_line mixed japanese}
 for name in $wanted; do
   case $name in
     large) make_source large 32767 32752 ;;
@@ -172,6 +179,8 @@ for name in $wanted; do
     small) make_source small 32767 62 ;;
     short_lines) make_short_lines short_lines ;;
     one_line) make_one_line one_line ;;
+    mixed) [[ -s $work/mixed.txt ]] || "$build/bench/write_source" "$work" mixed.txt 30000 3000 mixed ;;
+    japanese) [[ -s $work/japanese.txt ]] || "$build/bench/write_source" "$work" japanese.txt 3000 32000 japanese ;;
   esac
 done
 printf '10 lines\r\n%.0s' {1..10} >"$work/ten_lines.txt"
@@ -181,6 +190,11 @@ for name in $wanted; do
     large | medium | small)
       check_same_pages "$work/$name.txt" "floor awk"
       measure "$name" floor split fold awk cat utf8 ${before:+before}
+      ;;
+    mixed | japanese)
+      counted_width=31999
+      [[ $name != mixed ]] || counted_width=2999
+      measure "$name" utf8 counted
       ;;
     *)
       check_same_pages "$work/$name.txt" floor
