@@ -157,6 +157,13 @@ UTF8_RUNS_TARGET std::size_t common_run(const char* bytes, std::size_t size, std
   excess += leads;
   return at;
 }
+// 64 bytes a turn while none has its top bit.
+UTF8_RUNS_TARGET std::size_t ascii_run(const char* bytes, std::size_t size) {
+  std::size_t at = 0;
+  for (; at + 64 <= size; at += 64)
+    if (_mm256_movemask_epi8(_mm256_or_si256(load(bytes + at), load(bytes + at + 32))) != 0) break;
+  return at;
+}
 #undef UTF8_RUNS_TARGET
 }  // namespace runs
 
@@ -223,6 +230,13 @@ UTF8_WIDE_RUNS_TARGET std::size_t common_run(const char* bytes, std::size_t size
   }
   excess += leads;
   return at + runs::common_run(bytes + at, size - at, excess);
+}
+// 128 bytes a turn while none has its top bit.
+UTF8_WIDE_RUNS_TARGET std::size_t ascii_run(const char* bytes, std::size_t size) {
+  std::size_t at = 0;
+  for (; at + 128 <= size; at += 128)
+    if (_mm512_movepi8_mask(_mm512_or_si512(load(bytes + at), load(bytes + at + 64))) != 0) break;
+  return at;
 }
 #undef UTF8_WIDE_RUNS_TARGET
 }  // namespace wide_runs
@@ -298,6 +312,15 @@ void kinds_of_16(const char* bytes, std::size_t count, byte_kinds* kinds) { kind
 #if defined(__SSE2__)
 bool finds_common_runs() { return finds_runs; }
 
+std::size_t ascii_run(const char* bytes, std::size_t size) {
+  if (finds_wide_runs) return wide_runs::ascii_run(bytes, size);
+  return finds_runs ? runs::ascii_run(bytes, size) : 0;
+}
+
+std::size_t ascii_run_avx2(const char* bytes, std::size_t size) {
+  return finds_runs ? runs::ascii_run(bytes, size) : 0;
+}
+
 std::size_t common_run(const char* bytes, std::size_t size, std::size_t& excess) {
   if (finds_wide_runs) return wide_runs::common_run(bytes, size, excess);
   return finds_runs ? runs::common_run(bytes, size, excess) : 0;
@@ -308,6 +331,10 @@ std::size_t common_run_avx2(const char* bytes, std::size_t size, std::size_t& ex
 }
 #else
 bool finds_common_runs() { return false; }
+
+std::size_t ascii_run(const char*, std::size_t) { return 0; }
+
+std::size_t ascii_run_avx2(const char*, std::size_t) { return 0; }
 
 std::size_t common_run(const char*, std::size_t, std::size_t&) { return 0; }
 

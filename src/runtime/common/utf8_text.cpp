@@ -6,15 +6,17 @@
 #include <string>
 
 #include "runtime/common/utf8_excess.hpp"
+#include "runtime/common/utf8_scan.hpp"
 #include "runtime/common/utf8_widths.hpp"
 
 namespace utf8_text {
 namespace {
 
-// The ASCII bytes the line starts with: 32 at a time, then eight, then one by one, so that a
-// short line of ASCII, or the last bytes of a longer one, need no scan.
+// The ASCII bytes the line starts with: a vector at a time where the machine has them, then 32
+// at a time, then eight, then one by one, so that a short line of ASCII, or the last bytes of
+// a longer one, need no scan.
 std::size_t ascii_start(std::string_view line) {
-  std::size_t at = 0;
+  std::size_t at = utf8_scan::ascii_run(line.data(), line.size());
   // 32 bytes a turn while they are all ASCII: the top bits of four words at once.
   for (; at + 32 <= line.size(); at += 32) {
     std::uint64_t words[4];

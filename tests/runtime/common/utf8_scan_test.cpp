@@ -155,6 +155,30 @@ TEST(utf8_scan, runs_of_common_characters_end_at_the_first_32_bytes_with_another
   }
 }
 
+// A byte from 0x80 in every place of 300, and ASCII alone of every size up to 300: each way
+// stops at or before the first byte that is not ASCII, and less than its turn before it.
+TEST(utf8_scan, ascii_runs_end_within_a_turn_of_the_first_byte_that_is_not_ascii) {
+  if (!utf8_scan::finds_common_runs()) GTEST_SKIP() << "this machine looks for no runs";
+  struct way {
+    std::size_t (*run)(const char*, std::size_t);
+    std::size_t turn;
+  };
+  const std::string ascii(300, 'a');
+  for (const way w : {way{utf8_scan::ascii_run, 128}, way{utf8_scan::ascii_run_avx2, 64}}) {
+    for (std::size_t place = 0; place <= ascii.size(); ++place) {
+      for (const char other : {'\x80', '\xFF'}) {
+        std::string text = ascii;
+        if (place < text.size()) text[place] = other;
+        const std::size_t got = w.run(text.data(), text.size());
+        EXPECT_LE(got, place) << place;
+        EXPECT_LT(place - std::min(got, place), w.turn) << place;
+      }
+      EXPECT_GT(w.run(ascii.data(), place) + w.turn, place) << "size " << place;
+      EXPECT_LE(w.run(ascii.data(), place), place) << "size " << place;
+    }
+  }
+}
+
 // What the widths' check of the common characters takes for granted.
 TEST(utf8_scan, a_lead_of_two_bytes_is_common_by_itself) {
   for (unsigned b0 = 0xC0; b0 <= 0xDF; ++b0) {
