@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A scripted run (`sheafwork -q -w 32767 SOURCE`) paired in one run with the least work the
 # rules allow (least_work_split --batched --look-up --left-over) and with its peers on the
-# same source: split -l 75, fold -w 72, an awk script that writes the very same pages, and cat
-# into one file; and with itself under --utf8. Each round runs every command once, one right
+# same source: split -l 75, fold -w 72, an awk script that writes the very same pages, cat
+# into one file, and touch making the pages' files empty (what creating them costs alone);
+# and with itself under --utf8. Each round runs every command once, one right
 # after another, in an order that turns by one each round, so that what load the machine has
 # falls on all of them; the figures are medians over the rounds of each round's ratio. On the
 # benchmark's two sources that are not ASCII (bench/write_source) it pairs the run with
@@ -93,6 +94,7 @@ run_one() {
     fold) fold -w 72 "$source" >folded.txt ;;
     awk) awk "$awk_pages" "$source" ;;
     cat) cat "$source" >copy.txt ;;
+    touch) touch "${page_names[@]}" ;;
   esac
   local end=$EPOCHREALTIME
   cd "$work"
@@ -110,13 +112,15 @@ peak_kb() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# The pages of the floor and of the awk script are the program's, byte for byte.
+# The pages of the floor and of the awk script are the program's, byte for byte. Their names
+# are kept for touch.
 check_same_pages() {
   local source=$1 others=$2
   rm -rf "$work/by_program" "$out"
   mkdir "$out"
   (cd "$out" && "$prog" -q -w 32767 "$source" 2>/dev/null)
   mv "$out" "$work/by_program"
+  mapfile -t page_names < <(ls "$work/by_program")
   for other in $others; do
     mkdir "$out"
     (cd "$out" && case $other in
@@ -189,7 +193,7 @@ for name in $wanted; do
   case $name in
     large | medium | small)
       check_same_pages "$work/$name.txt" "floor awk"
-      measure "$name" floor split fold awk cat utf8 ${before:+before}
+      measure "$name" floor split fold awk cat touch utf8 ${before:+before}
       ;;
     mixed | japanese)
       counted_width=31999

@@ -240,6 +240,10 @@ struct split_case {
   int lines_per_page = default_lines_per_page;
   bool pages_exist = false;    // every split meets the page files of the one before
   std::string max_chars = {};  // the answer to the dialogue's characters per line, "" for the default
+  // The same for the side with --utf8, when it differs: one byte short of lines that take fewer
+  // columns than bytes makes it count every line's columns, where a line of no more bytes than
+  // the maximum needs none counted.
+  std::string utf8_max_chars = {};
 };
 
 runs::result split_by(runner way, const split_case& c) {
@@ -247,9 +251,10 @@ runs::result split_by(runner way, const split_case& c) {
     case runner::dialogue:
     case runner::dialogue_utf8: {
       const std::string lines = c.lines_per_page == default_lines_per_page ? "" : std::to_string(c.lines_per_page);
-      const std::vector<std::string> options =
-          way == runner::dialogue_utf8 ? std::vector<std::string>{"--utf8"} : std::vector<std::string>{};
-      return runs::dialogue(c.directory, c.source.name, {false, lines, c.max_chars}, options);
+      const bool utf8 = way == runner::dialogue_utf8;
+      const std::vector<std::string> options = utf8 ? std::vector<std::string>{"--utf8"} : std::vector<std::string>{};
+      const std::string max_chars = utf8 && !c.utf8_max_chars.empty() ? c.utf8_max_chars : c.max_chars;
+      return runs::dialogue(c.directory, c.source.name, {false, lines, max_chars}, options);
     }
     case runner::scripted: {
       auto run = runs::scripted(c.directory, c.source.name);
@@ -406,10 +411,11 @@ void utf8_against_dialogue(benchmark::State& state) {
   measure_pair(state, {plain_dir, seventy_two_char_source()}, runner::dialogue_utf8, runner::dialogue, measured.utf8);
 }
 
-// Lines of 3000 bytes: a maximum of 32767 keeps the long-line notices away, with or without --utf8.
+// Lines of 3000 bytes: a maximum of 32767 keeps the long-line notices away without --utf8, and
+// one of 2999 with it, where every line's columns are counted.
 void utf8_mixed_against_dialogue(benchmark::State& state) {
   const auto& source = made_once(plain_dir, {"MIXED.TXT", 30000, 3000, bench_files::text::latin_and_japanese});
-  measure_pair(state, {plain_dir, source, default_lines_per_page, false, "32767"}, runner::dialogue_utf8,
+  measure_pair(state, {plain_dir, source, default_lines_per_page, false, "32767", "2999"}, runner::dialogue_utf8,
                runner::dialogue, measured.utf8_mixed);
 }
 
@@ -427,7 +433,7 @@ void utf8_japanese_against_dialogue(benchmark::State& state) {
                work_dir.c_str());
   try {
     bench_files::write_source(plain_dir, source);
-    measure_pair(state, {plain_dir, source, default_lines_per_page, false, "32767"}, runner::dialogue_utf8,
+    measure_pair(state, {plain_dir, source, default_lines_per_page, false, "32767", "31999"}, runner::dialogue_utf8,
                  runner::dialogue, measured.utf8_japanese);
   } catch (const std::exception& failed) {
     state.SkipWithError(failed.what());
@@ -547,7 +553,8 @@ void print_scripted() {
 
 void print_utf8() {
   std::printf("\nA split with --utf8 (its widths counted in columns) against the same without it (both the\n");
-  std::printf("dialogue with viewing off, --utf8 first, back to back):\n");
+  std::printf("dialogue with viewing off, --utf8 first, back to back; on the two texts that are not ASCII\n");
+  std::printf("--utf8 answers one byte short of their lines, so that every line's columns are counted):\n");
   std::printf("  %-46s %9s %11s %6s %13s %9s\n", "work", "--utf8", "without", "ratio", "(range)", "peak RSS");
   print_pair("32767 lines of 72 ASCII characters", measured.utf8, 1.10);
   print_pair("30000 lines of 3000 bytes, Latin and Japanese", measured.utf8_mixed, 1.10);
