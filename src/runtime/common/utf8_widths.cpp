@@ -1,14 +1,13 @@
 #include "runtime/common/utf8_widths.hpp"
 
-#include <langinfo.h>
 #include <locale.h>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cwchar>
 #include <map>
 
+#include "runtime/common/utf8_locale.hpp"
 #include "runtime/common/utf8_scan.hpp"
 
 namespace utf8_widths {
@@ -35,18 +34,6 @@ std::vector<std::uint8_t> excess;
 // and 2 columns.
 std::array<std::uint16_t, 0x1000> plane_block{};
 std::vector<std::array<std::uint8_t, 256>> plane_blocks;
-
-// The widths are the C library's, which knows them only in a UTF-8 locale. One is loaded for
-// them alone; the user's own locale stays in force for everything else.
-locale_t utf8_locale() {
-  for (const std::string& name : locales) {
-    const locale_t l = newlocale(LC_CTYPE_MASK, name.c_str(), locale_t{});
-    if (l == locale_t{}) continue;
-    if (std::strcmp(nl_langinfo_l(CODESET, l), "UTF-8") == 0) return l;
-    freelocale(l);
-  }
-  return locale_t{};
-}
 
 // Makes the loaded locale this thread's for as long as it lives.
 struct in_loaded_locale {
@@ -179,7 +166,8 @@ void build_table() {
 
 bool load() {
   if (loaded != locale_t{}) freelocale(loaded);
-  loaded = utf8_locale();
+  // Loaded for the widths alone; the user's own locale stays in force for everything else.
+  loaded = utf8_locale::load();
   locale_tried = true;
   table_built = false;
   return loaded != locale_t{};

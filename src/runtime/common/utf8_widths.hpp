@@ -1,19 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 // The columns a terminal gives each character, as the C library's wcwidth says in a UTF-8
 // locale, whatever the user's own locale is. They are asked for once, when the table is built,
 // so that counting a line's width asks the library nothing.
 namespace utf8_widths {
 
-// The locales the widths may come from, tried in this order; "" is the one the environment
-// names. C.UTF-8 is the same on every machine that has it.
-inline std::vector<std::string> locales = {"C.UTF-8", "C.utf8", "en_US.UTF-8", ""};
-
-// Loads the first of `locales` that loads and is UTF-8, for the table to be built from when a
+// Loads the first of utf8_locale::names that loads and is UTF-8, for the table to be built from when a
 // width is first wanted. Returns false when none is: the table then gives every character one
 // column.
 bool load();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/common/utf8_locale.hpp"
 #include "runtime/common/utf8_text.hpp"
 
 namespace {
@@ -77,17 +78,17 @@ TEST(utf8_widths, every_character_has_the_columns_wcwidth_gives_it) {
 // are counted without a look-up; where they are not (below), each is looked up.
 TEST(utf8_widths, common_characters_take_one_byte_more_than_their_columns_in_c_utf8) {
   if (widths_in_c_utf8().empty()) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
-  const std::vector<std::string> kept = utf8_widths::locales;
-  utf8_widths::locales = {"C.UTF-8"};
+  const std::vector<std::string> kept = utf8_locale::names;
+  utf8_locale::names = {"C.UTF-8"};
   ASSERT_TRUE(utf8_widths::load());
   EXPECT_NE(utf8_widths::sequences().common, 0u);
-  utf8_widths::locales = kept;
+  utf8_locale::names = kept;
   utf8_widths::load();
 }
 
 TEST(utf8_widths, without_a_utf8_locale_every_character_takes_one_column) {
-  const std::vector<std::string> kept = utf8_widths::locales;
-  utf8_widths::locales = {"xx_NOWHERE.UTF-8", "C"};  // C loads, but is no UTF-8 locale
+  const std::vector<std::string> kept = utf8_locale::names;
+  utf8_locale::names = {"xx_NOWHERE.UTF-8", "C"};  // C loads, but is no UTF-8 locale
   EXPECT_FALSE(utf8_widths::load());
   EXPECT_EQ(utf8_widths::sequences().common, 0u);
   EXPECT_EQ(utf8_text::columns("日本語"), 3);
@@ -96,7 +97,7 @@ TEST(utf8_widths, without_a_utf8_locale_every_character_takes_one_column) {
   EXPECT_EQ(utf8_text::columns_of(U'日'), 1);
   EXPECT_EQ(utf8_text::columns_of(U'\U0001F600'), 1);
   // Loading another locale makes the table again, from it, when it is next wanted.
-  utf8_widths::locales = kept;
+  utf8_locale::names = kept;
   EXPECT_TRUE(utf8_widths::load());
   EXPECT_EQ(utf8_text::columns("日本語"), 6);
   EXPECT_EQ(utf8_text::columns_of(U'\U0001F600'), 2);
