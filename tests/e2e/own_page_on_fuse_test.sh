@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 set -euo pipefail
 # The source as its own page on FUSE file systems, where one file can show two inode numbers:
-# an exFAT stick (exfat-fuse), which finds PAGE2.TXT for page2.txt and gives each spelling an
-# inode number of its own, and a bindfs view whose cached inode number of a replaced file is
+# an exFAT stick (exfat-fuse), which finds PAGE2.TXT for page2.txt, and ÉTÉ-3 for été-3, and
+# gives each spelling an inode number of its own, and a bindfs view whose cached inode number of a replaced file is
 # stale. Either way the page is refused with 70 before it is emptied, and the source keeps its
 # bytes, as the file system holds them once it is mounted afresh.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
@@ -142,6 +142,8 @@ exFAT: a source stored and named page2.txt is page 2|page2.txt|page2.txt|PAGE2.T
 exFAT: a source stored as PAGE1.TXT and named page1.txt is page 1|PAGE1.TXT|page1.txt|PAGE1.TXT|
 exFAT: a source PAGE2.TXT is page 2 named by --page-name=page%d.txt|PAGE2.TXT|PAGE2.TXT|page2.txt|--page-name=page%d.txt
 exFAT: a source Notes-3 is page 3 named by --page-name=notes-%d|Notes-3|Notes-3|notes-3|--page-name=notes-%d
+exFAT: a source été-3 is page 3 named by --page-name=ÉTÉ-%d|été-3|été-3|ÉTÉ-3|--page-name=ÉTÉ-%d
+exFAT: a source СТРАНИЦА-3 is page 3 named by --page-name=страница-%d|СТРАНИЦА-3|СТРАНИЦА-3|страница-3|--page-name=страница-%d
 EOF_ROWS
 fi
 echo "-- bindfs: a replaced page seen through a view is the source"

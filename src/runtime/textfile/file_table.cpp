@@ -32,14 +32,6 @@ void close_taken(open_file& f, errors::position at) {
   if (const int failed = f.handle.close_now(); failed != 0) file_errors::raise_host(failed, at, f.file_number);
 }
 
-// Whether the two names differ at most in the case of their letters a-z.
-bool same_but_case(std::string_view one, std::string_view other) {
-  if (one.empty() || one.size() != other.size()) return false;
-  for (std::size_t k = 0; k < one.size(); ++k)
-    if (name_spelling::upper(one[k]) != name_spelling::upper(other[k])) return false;
-  return true;
-}
-
 // Whether the directory's entry under the file's name is the file read, as both are now.
 bool entry_is(int directory, const open_file& f) {
   struct stat entry {};
@@ -104,7 +96,7 @@ bool being_read(const struct stat& file) {
 
 const open_file* read_as_page(int directory, std::string_view page_name, errors::position at) {
   for (const open_file& f : open_files)
-    if (f.way == direction::reading && f.handle.open() && same_but_case(f.name, page_name) && entry_is(directory, f) &&
+    if (f.way == direction::reading && f.handle.open() && name_spelling::same_but_case(f.name, page_name) && entry_is(directory, f) &&
         !listed_apart(directory, f.name, page_name, at))
       return &f;
   return nullptr;

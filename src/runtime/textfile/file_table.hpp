@@ -56,11 +56,12 @@ bool being_read(const struct stat& file);
 
 // The file open for reading that is, by its name, the existing page just opened as `page_name`
 // in the directory open as `directory`, or nullptr: the file's name is the page's in any case
-// of its letters a-z, the directory's entry of that name is the file as it is now, and the
-// directory does not list the two names as entries of their own. A file system that finds a
-// name in any case (exFAT through exfat-fuse) may give each spelling of one file an inode
-// number of its own, so that the page and the source are not one file by their inodes. Where
-// the directory may not be listed, only a FUSE file system is taken to be such.
+// of its letters (name_spelling::same_but_case), the directory's entry of that name is the
+// file as it is now, and the directory does not list the two names as entries of their own. A
+// file system that finds a name in any case (exFAT through exfat-fuse) may give each spelling
+// of one file an inode number of its own, so that the page and the source are not one file by
+// their inodes. Where the directory may not be listed, only a FUSE file system is taken to be
+// such.
 const open_file* read_as_page(int directory, std::string_view page_name, errors::position at);
 
 // Takes the file out and closes it, raising a failure of the close; a number that is not open

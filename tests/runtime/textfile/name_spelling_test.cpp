@@ -66,4 +66,41 @@ TEST_F(name_spelling_test, names_reach_the_disk_as_the_characters_they_show) {
   }
 }
 
+// Two names of one file on a file system that finds a name in any case, as exFAT's table of
+// capitals has it; whatever the user's locale.
+TEST(name_spelling, names_are_the_same_but_for_the_case_of_their_letters) {
+  struct same_case {
+    const char* one;
+    const char* other;
+    bool same;
+  };
+  const same_case cases[] = {
+      {"page2.txt", "PAGE2.TXT", true},
+      {"Notes-3", "notes-3", true},
+      {"PAGE2.TXT", "PAGE3.TXT", false},
+      {"PAGE2.TXT", "PAGE2.TXT.", false},
+      {"", "", false},
+      {"\xC3\xA9t\xC3\xA9-3", "\xC3\x89T\xC3\x89-3", true},            // été-3, ÉTÉ-3
+      {"\xD0\xB6-1", "\xD0\x96-1", true},                              // ж-1, Ж-1
+      {"\xCF\x83\xCE\xB5\xCE\xBB", "\xCE\xA3\xCE\x95\xCE\x9B", true},  // σελ, ΣΕΛ
+      {"\xC3\xA9t\xC3\xA9-3", "ete-3", false},                         // été-3 is not ete-3
+      {"stra\xC3\x9F"
+       "e",
+       "STRASSE", false},                     // ß has no capital of one character
+      {"\xE9t\xE9-3", "\xC9T\xC9-3", false},  // Latin-1 bytes are no letters
+      {"\xE9-3", "\xC3\xA9-3", false},        // a byte alone is not its character
+      {"\xE9-3", "\xE9-3", true},
+      {"caf\xC3\xA9.txt", "CAF\xC3\x89.TXT", true},
+  };
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    const ctype_locale in_force(locale);
+    for (const same_case& c : cases) {
+      EXPECT_EQ(name_spelling::same_but_case(c.one, c.other), c.same)
+          << c.one << " and " << c.other << " in " << locale;
+      EXPECT_EQ(name_spelling::same_but_case(c.other, c.one), c.same)
+          << c.other << " and " << c.one << " in " << locale;
+    }
+  }
+}
+
 }  // namespace
