@@ -79,11 +79,12 @@ remount_exfat() {
   mount_exfat "$image" "$point" || fail "the exFAT image could not be mounted again"
 }
 
-# The source stored as `stored` on an exFAT stick and named `named` on the command line, in
-# the directory the pages go in: page `page`, named by the options given, would be it.
+# The source stored as `stored` on an exFAT stick and named `named` on the command line; the
+# pages go in `pages` (the stick's top when empty), where page `page`, named by the options
+# given, would be it. All four are paths from the stick's top.
 exfat_row() {
-  local stored=$1 named=$2 page=$3
-  shift 3
+  local stored=$1 named=$2 page=$3 pages=$4
+  shift 4
   local image=$base/stick.img point=$base/stick
   rm -f "$image"
   mkdir -p "$point"
@@ -93,10 +94,12 @@ exfat_row() {
     not_tried+=("exFAT: mount.exfat-fuse cannot mount here")
     return
   fi
+  mkdir -p "$(dirname "$point/$stored")"
   cp "$base/source.txt" "$point/$stored"
   [[ $(stat -c %i "$point/$named") != "$(stat -c %i "$point/$page")" ]] ||
     not_tried+=("exFAT: this exfat-fuse gives $named and $page one inode number")
-  expect_refused "$point/$named" "$@" -d "$point" "$point/$named"
+  local directory=$point${pages:+/$pages}
+  expect_refused "$directory/${named##*/}" "$@" -d "$directory" "$point/$named"
   remount_exfat "$image" "$point"
   cmp -s "$point/$stored" "$base/source.txt" || fail "the source $stored was changed: $(head -c 80 "$point/$stored")"
   unmount_all
@@ -133,17 +136,19 @@ exfat_daemon=""
 if ! command -v mkfs.exfat >/dev/null || ! command -v mount.exfat-fuse >/dev/null; then
   not_tried+=("exFAT: exfatprogs or exfat-fuse is not installed")
 else
-  while IFS='|' read -r what stored named page options; do
+  while IFS='|' read -r what stored named page pages options; do
     echo "-- $what"
     # shellcheck disable=SC2086 # the options are words
-    exfat_row "$stored" "$named" "$page" $options
+    exfat_row "$stored" "$named" "$page" "$pages" $options
   done <<'EOF_ROWS'
-exFAT: a source stored and named page2.txt is page 2|page2.txt|page2.txt|PAGE2.TXT|
-exFAT: a source stored as PAGE1.TXT and named page1.txt is page 1|PAGE1.TXT|page1.txt|PAGE1.TXT|
-exFAT: a source PAGE2.TXT is page 2 named by --page-name=page%d.txt|PAGE2.TXT|PAGE2.TXT|page2.txt|--page-name=page%d.txt
-exFAT: a source Notes-3 is page 3 named by --page-name=notes-%d|Notes-3|Notes-3|notes-3|--page-name=notes-%d
-exFAT: a source été-3 is page 3 named by --page-name=ÉTÉ-%d|été-3|été-3|ÉTÉ-3|--page-name=ÉTÉ-%d
-exFAT: a source СТРАНИЦА-3 is page 3 named by --page-name=страница-%d|СТРАНИЦА-3|СТРАНИЦА-3|страница-3|--page-name=страница-%d
+exFAT: a source stored and named page2.txt is page 2|page2.txt|page2.txt|PAGE2.TXT||
+exFAT: a source stored as PAGE1.TXT and named page1.txt is page 1|PAGE1.TXT|page1.txt|PAGE1.TXT||
+exFAT: a source PAGE2.TXT is page 2 named by --page-name=page%d.txt|PAGE2.TXT|PAGE2.TXT|page2.txt||--page-name=page%d.txt
+exFAT: a source Notes-3 is page 3 named by --page-name=notes-%d|Notes-3|Notes-3|notes-3||--page-name=notes-%d
+exFAT: a source été-3 is page 3 named by --page-name=ÉTÉ-%d|été-3|été-3|ÉTÉ-3||--page-name=ÉTÉ-%d
+exFAT: a source СТРАНИЦА-3 is page 3 named by --page-name=страница-%d|СТРАНИЦА-3|СТРАНИЦА-3|страница-3||--page-name=страница-%d
+exFAT: a source in Notes is page 3 in -d NOTES|Notes/page3.txt|Notes/page3.txt|NOTES/PAGE3.TXT|NOTES|
+exFAT: a source named through NOTES is page 3 in -d Notes|Notes/page3.txt|NOTES/page3.txt|Notes/PAGE3.TXT|Notes|
 EOF_ROWS
 fi
 echo "-- bindfs: a replaced page seen through a view is the source"

@@ -32,12 +32,25 @@ void close_taken(open_file& f, errors::position at) {
   if (const int failed = f.handle.close_now(); failed != 0) file_errors::raise_host(failed, at, f.file_number);
 }
 
-// Whether the directory's entry under the file's name is the file read, as both are now.
+bool on_fuse(int directory) {
+  struct statfs holder {};
+  return fstatfs(directory, &holder) == 0 && holder.f_type == FUSE_SUPER_MAGIC;
+}
+
+// Whether the directory's entry under the file's name is the file read, as both are now: the
+// same inode; or, on a FUSE file system, which may number one file anew for each spelling of
+// its path (exfat-fuse, for a directory named in another case than the source's), a plain file
+// on the same device of the same size and modification time, to the nanosecond.
 bool entry_is(int directory, const open_file& f) {
   struct stat entry {};
   struct stat now {};
-  return fstatat(directory, f.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && fstat(f.handle.fd, &now) == 0 &&
-         entry.st_dev == now.st_dev && entry.st_ino == now.st_ino;
+  if (fstatat(directory, f.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || fstat(f.handle.fd, &now) != 0 ||
+      entry.st_dev != now.st_dev)
+    return false;
+  if (entry.st_ino == now.st_ino) return true;
+  return S_ISREG(entry.st_mode) && S_ISREG(now.st_mode) && entry.st_size == now.st_size &&
+         entry.st_mtim.tv_sec == now.st_mtim.tv_sec && entry.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
+         on_fuse(directory);
 }
 
 // Whether two spellings of one name are two files in the directory: a file system that tells
@@ -96,8 +109,8 @@ bool being_read(const struct stat& file) {
 
 const open_file* read_as_page(int directory, std::string_view page_name, errors::position at) {
   for (const open_file& f : open_files)
-    if (f.way == direction::reading && f.handle.open() && name_spelling::same_but_case(f.name, page_name) && entry_is(directory, f) &&
-        !listed_apart(directory, f.name, page_name, at))
+    if (f.way == direction::reading && f.handle.open() && name_spelling::same_but_case(f.name, page_name) &&
+        entry_is(directory, f) && !listed_apart(directory, f.name, page_name, at))
       return &f;
   return nullptr;
 }
