@@ -79,8 +79,8 @@ bool machine_has_avx2() {
 
 const bool has_avx2 = machine_has_avx2();
 
-// The runs of common characters, 32 bytes at a time, are looked for with AVX2 (or, below, 64 at
-// a time with AVX-512); they count with POPCNT, which every machine with AVX2 has too.
+// The runs of common characters, 32 bytes at a time, are looked for with AVX2 (or, below, with
+// AVX-512's vectors of 64); they count with POPCNT, which every machine with AVX2 has too.
 namespace runs {
 #define UTF8_RUNS_TARGET __attribute__((target("avx2,popcnt")))
 UTF8_RUNS_TARGET __m256i all(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
@@ -157,6 +157,7 @@ UTF8_RUNS_TARGET std::size_t common_run(const char* bytes, std::size_t size, std
   excess += leads;
   return at;
 }
+
 // 64 bytes a turn while none has its top bit.
 UTF8_RUNS_TARGET std::size_t ascii_run(const char* bytes, std::size_t size) {
   std::size_t at = 0;
@@ -172,7 +173,7 @@ UTF8_RUNS_TARGET std::size_t ascii_run(const char* bytes, std::size_t size) {
 // one bit a byte, and that the leads' classes are looked up in one permutation.
 //
 // GCC 12's own AVX-512 header leaves a value it never reads uninitialised in a few of its
-// operations, and warns of it where they are inlined (its bug 105593, mended in GCC 13).
+// operations, and warns of it where they are inlined into this code.
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -231,6 +232,7 @@ UTF8_WIDE_RUNS_TARGET std::size_t common_run(const char* bytes, std::size_t size
   excess += leads;
   return at + runs::common_run(bytes + at, size - at, excess);
 }
+
 // 128 bytes a turn while none has its top bit.
 UTF8_WIDE_RUNS_TARGET std::size_t ascii_run(const char* bytes, std::size_t size) {
   std::size_t at = 0;

@@ -55,9 +55,9 @@ std::size_t common_run(const char* bytes, std::size_t size, std::size_t& excess)
 // The same with AVX2 even where the machine has AVX-512.
 std::size_t common_run_avx2(const char* bytes, std::size_t size, std::size_t& excess);
 
-// The ASCII bytes that `bytes` starts with, 128 at a time with AVX-512 or 64 with AVX2, where
-// common_run would take them: fewer than that many ASCII bytes follow them before a byte that
-// is not ASCII or the end of the `size`. 0 where finds_common_runs is false.
+// The ASCII bytes that `bytes` starts with, found 128 at a time with AVX-512 or 64 with AVX2:
+// fewer than that many ASCII bytes follow them before a byte that is not ASCII or the end of
+// the `size`, for the caller to take. 0 where finds_common_runs is false.
 std::size_t ascii_run(const char* bytes, std::size_t size);
 
 // The same with AVX2 even where the machine has AVX-512.

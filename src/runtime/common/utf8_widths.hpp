@@ -7,9 +7,9 @@
 // so that counting a line's width asks the library nothing.
 namespace utf8_widths {
 
-// Loads the first of utf8_locale::names that loads and is UTF-8, for the table to be built from when a
-// width is first wanted. Returns false when none is: the table then gives every character one
-// column.
+// Loads the first of utf8_locale::names that loads and is UTF-8, for the table to be built from
+// when a width is first wanted. Returns false when none is: the table then gives every
+// character one column.
 bool load();
 
 // The columns of character c, which is no surrogate: 0 for a combining mark and the other
