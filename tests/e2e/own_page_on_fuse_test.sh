@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 set -euo pipefail
 # The source as its own page on FUSE file systems, where one file can show two inode numbers:
-# an exFAT stick (exfat-fuse), which finds PAGE2.TXT for page2.txt, and ÉTÉ-3 for été-3, and
-# gives each spelling an inode number of its own, and a bindfs view whose cached inode number of a replaced file is
-# stale. Either way the page is refused with 70 before it is emptied, and the source keeps its
-# bytes, as the file system holds them once it is mounted afresh.
+# an exFAT stick (exfat-fuse), which finds PAGE2.TXT for page2.txt and ÉTÉ-3 for été-3, and
+# gives each spelling of a file, or of its directory, an inode number of its own; and a bindfs
+# view whose cached inode number of a replaced file is stale. Either way the page is refused
+# with 70 before it is emptied, and the source keeps its bytes, as the file system holds them
+# once it is mounted afresh.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
