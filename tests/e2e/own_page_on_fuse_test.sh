@@ -80,29 +80,80 @@ remount_exfat() {
   mount_exfat "$image" "$point" || fail "the exFAT image could not be mounted again"
 }
 
+stick_image=$base/stick.img
+stick=$base/stick
+
+# A fresh exFAT stick, mounted at $stick; false where it cannot be mounted here.
+fresh_stick() {
+  rm -f "$stick_image"
+  mkdir -p "$stick"
+  truncate -s 16M "$stick_image"
+  mkfs.exfat "$stick_image" >/dev/null 2>&1 || fail "mkfs.exfat failed"
+  mount_exfat "$stick_image" "$stick" && return
+  not_tried+=("exFAT: mount.exfat-fuse cannot mount here")
+  return 1
+}
+
+# Stores the source on the stick as $1 (a path from its top).
+store_source() {
+  mkdir -p "$(dirname "$stick/$1")"
+  cp "$base/source.txt" "$stick/$1"
+}
+
+# The source stored as $1 keeps its bytes, as the stick holds them once it is mounted again.
+expect_source_kept() {
+  remount_exfat "$stick_image" "$stick"
+  cmp -s "$stick/$1" "$base/source.txt" || fail "the source $1 was changed: $(head -c 80 "$stick/$1")"
+  unmount_all
+}
+
 # The source stored as `stored` on an exFAT stick and named `named` on the command line; the
 # pages go in `pages` (the stick's top when empty), where page `page`, named by the options
-# given, would be it. All four are paths from the stick's top.
+# given, would be it, and the refusal names it `told`. All are paths from the stick's top.
 exfat_row() {
-  local stored=$1 named=$2 page=$3 pages=$4
-  shift 4
-  local image=$base/stick.img point=$base/stick
-  rm -f "$image"
-  mkdir -p "$point"
-  truncate -s 16M "$image"
-  mkfs.exfat "$image" >/dev/null 2>&1 || fail "mkfs.exfat failed"
-  if ! mount_exfat "$image" "$point"; then
-    not_tried+=("exFAT: mount.exfat-fuse cannot mount here")
-    return
-  fi
-  mkdir -p "$(dirname "$point/$stored")"
-  cp "$base/source.txt" "$point/$stored"
-  [[ $(stat -c %i "$point/$named") != "$(stat -c %i "$point/$page")" ]] ||
+  local stored=$1 named=$2 page=$3 pages=$4 told=$5
+  shift 5
+  fresh_stick || return 0
+  store_source "$stored"
+  [[ $(stat -c %i "$stick/$named") != "$(stat -c %i "$stick/$page")" ]] ||
     not_tried+=("exFAT: this exfat-fuse gives $named and $page one inode number")
-  local directory=$point${pages:+/$pages}
-  expect_refused "$directory/${named##*/}" "$@" -d "$directory" "$point/$named"
-  remount_exfat "$image" "$point"
-  cmp -s "$point/$stored" "$base/source.txt" || fail "the source $stored was changed: $(head -c 80 "$point/$stored")"
+  expect_refused "$stick/$told" "$@" -d "$stick${pages:+/$pages}" "$stick/$named"
+  expect_source_kept "$stored"
+}
+
+# A source with no name to compare with the page's: standard input, or a link of another name.
+exfat_unnamed_sources() {
+  echo "-- exFAT: standard input from page1.txt, stored as PAGE1.TXT, is page 1"
+  fresh_stick || return 0
+  store_source PAGE1.TXT
+  expect_refused "$stick/PAGE1.TXT" -d "$stick" - <"$stick/page1.txt"
+  expect_source_kept PAGE1.TXT
+  echo "-- exFAT: a link of another name to Notes/page2.txt is page 2 in -d NOTES"
+  fresh_stick || return 0
+  store_source Notes/page2.txt
+  ln -sf "$stick/Notes/page2.txt" "$base/link.txt"
+  expect_refused "$stick/NOTES/PAGE2.TXT" -d "$stick/NOTES" "$base/link.txt"
+  expect_source_kept Notes/page2.txt
+}
+
+# Pages of the same size written in the same second, in two directories, are two files: an
+# exFAT stick keeps times to the second, and a page of one split is the source of another.
+exfat_copies_apart() {
+  echo "-- exFAT: a page of a split in a/ is split in b/, beside pages of its size and time"
+  fresh_stick || return 0
+  store_source notes.txt
+  mkdir "$stick/a" "$stick/b"
+  (cd "$stick/a" && "$prog" -q -l 100 ../notes.txt) || fail "the split in a/ failed"
+  (cd "$stick/b" && "$prog" -q -l 100 ../notes.txt) || fail "the split in b/ failed"
+  cp "$stick/a/PAGE2.TXT" "$base/page2.txt"
+  [[ $(stat -c %s.%Y "$stick/a/PAGE2.TXT") == "$(stat -c %s.%Y "$stick/b/PAGE2.TXT")" ]] ||
+    not_tried+=("exFAT: the two splits' pages were not of one size and second")
+  cd "$stick/b"
+  status_of "$prog" -q -l 100 ../a/PAGE2.TXT 2>"$dir/run.err"
+  cd "$base"
+  [[ $status == 0 ]] || fail "status $status, expected 0 (stderr: $(cat "$dir/run.err"))"
+  remount_exfat "$stick_image" "$stick"
+  cmp -s "$stick/a/PAGE2.TXT" "$base/page2.txt" || fail "a/PAGE2.TXT was changed"
   unmount_all
 }
 
@@ -137,20 +188,22 @@ exfat_daemon=""
 if ! command -v mkfs.exfat >/dev/null || ! command -v mount.exfat-fuse >/dev/null; then
   not_tried+=("exFAT: exfatprogs or exfat-fuse is not installed")
 else
-  while IFS='|' read -r what stored named page pages options; do
+  while IFS='|' read -r what stored named page pages told options; do
     echo "-- $what"
     # shellcheck disable=SC2086 # the options are words
-    exfat_row "$stored" "$named" "$page" "$pages" $options
+    exfat_row "$stored" "$named" "$page" "$pages" "$told" $options
   done <<'EOF_ROWS'
-exFAT: a source stored and named page2.txt is page 2|page2.txt|page2.txt|PAGE2.TXT||
-exFAT: a source stored as PAGE1.TXT and named page1.txt is page 1|PAGE1.TXT|page1.txt|PAGE1.TXT||
-exFAT: a source PAGE2.TXT is page 2 named by --page-name=page%d.txt|PAGE2.TXT|PAGE2.TXT|page2.txt||--page-name=page%d.txt
-exFAT: a source Notes-3 is page 3 named by --page-name=notes-%d|Notes-3|Notes-3|notes-3||--page-name=notes-%d
-exFAT: a source été-3 is page 3 named by --page-name=ÉTÉ-%d|été-3|été-3|ÉTÉ-3||--page-name=ÉTÉ-%d
-exFAT: a source СТРАНИЦА-3 is page 3 named by --page-name=страница-%d|СТРАНИЦА-3|СТРАНИЦА-3|страница-3||--page-name=страница-%d
-exFAT: a source in Notes is page 3 in -d NOTES|Notes/page3.txt|Notes/page3.txt|NOTES/PAGE3.TXT|NOTES|
-exFAT: a source named through NOTES is page 3 in -d Notes|Notes/page3.txt|NOTES/page3.txt|Notes/PAGE3.TXT|Notes|
+exFAT: a source stored and named page2.txt is page 2|page2.txt|page2.txt|PAGE2.TXT||page2.txt|
+exFAT: a source stored as PAGE1.TXT and named page1.txt is page 1|PAGE1.TXT|page1.txt|PAGE1.TXT||page1.txt|
+exFAT: a source PAGE2.TXT is page 2 named by --page-name=page%d.txt|PAGE2.TXT|PAGE2.TXT|page2.txt||PAGE2.TXT|--page-name=page%d.txt
+exFAT: a source Notes-3 is page 3 named by --page-name=notes-%d|Notes-3|Notes-3|notes-3||Notes-3|--page-name=notes-%d
+exFAT: a source été-3 is page 3 named by --page-name=ÉTÉ-%d|été-3|été-3|ÉTÉ-3||été-3|--page-name=ÉTÉ-%d
+exFAT: a source СТРАНИЦА-3 is page 3 named by --page-name=страница-%d|СТРАНИЦА-3|СТРАНИЦА-3|страница-3||СТРАНИЦА-3|--page-name=страница-%d
+exFAT: a source in Notes is page 3 in -d NOTES|Notes/page3.txt|Notes/page3.txt|NOTES/PAGE3.TXT|NOTES|NOTES/PAGE3.TXT|
+exFAT: a source named through NOTES is page 3 in -d Notes|Notes/page3.txt|NOTES/page3.txt|Notes/PAGE3.TXT|Notes|Notes/PAGE3.TXT|
 EOF_ROWS
+  exfat_unnamed_sources
+  exfat_copies_apart
 fi
 echo "-- bindfs: a replaced page seen through a view is the source"
 bindfs_stale_view

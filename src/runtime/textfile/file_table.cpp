@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <array>
 #include <cerrno>
 #include <list>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/textfile/file_errors.hpp"
@@ -32,25 +36,33 @@ void close_taken(open_file& f, errors::position at) {
   if (const int failed = f.handle.close_now(); failed != 0) file_errors::raise_host(failed, at, f.file_number);
 }
 
-bool on_fuse(int directory) {
-  struct statfs holder {};
-  return fstatfs(directory, &holder) == 0 && holder.f_type == FUSE_SUPER_MAGIC;
-}
-
-// Whether the directory's entry under the file's name is the file read, as both are now: the
-// same inode; or, on a FUSE file system, which may number one file anew for each spelling of
-// its path (exfat-fuse, for a directory named in another case than the source's), a plain file
-// on the same device of the same size and modification time, to the nanosecond.
+// Whether the directory's entry under the file's name is the file read, as both are now.
 bool entry_is(int directory, const open_file& f) {
   struct stat entry {};
   struct stat now {};
-  if (fstatat(directory, f.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || fstat(f.handle.fd, &now) != 0 ||
-      entry.st_dev != now.st_dev)
+  return fstatat(directory, f.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && fstat(f.handle.fd, &now) == 0 &&
+         entry.st_dev == now.st_dev && entry.st_ino == now.st_ino;
+}
+
+// The path the kernel holds for an open file, as it was spelt when opened; "" where it cannot
+// tell.
+std::string path_of(int fd) {
+  std::string path(PATH_MAX, '\0');
+  const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path.data(), path.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(length));
+  return path;
+}
+
+// Whether two plain files on one FUSE file system are one file spelt two ways: of the same
+// size and modification time, at paths that differ only in the case of their letters.
+bool one_file_spelt_otherwise(const struct stat& read, int read_fd, const struct stat& page, int page_fd) {
+  if (read.st_dev != page.st_dev || !S_ISREG(read.st_mode) || !S_ISREG(page.st_mode) || read.st_size != page.st_size ||
+      read.st_mtim.tv_sec != page.st_mtim.tv_sec || read.st_mtim.tv_nsec != page.st_mtim.tv_nsec)
     return false;
-  if (entry.st_ino == now.st_ino) return true;
-  return S_ISREG(entry.st_mode) && S_ISREG(now.st_mode) && entry.st_size == now.st_size &&
-         entry.st_mtim.tv_sec == now.st_mtim.tv_sec && entry.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
-         on_fuse(directory);
+  struct statfs holder {};
+  if (fstatfs(page_fd, &holder) != 0 || holder.f_type != FUSE_SUPER_MAGIC) return false;
+  return name_spelling::same_but_case(path_of(read_fd), path_of(page_fd));
 }
 
 // Whether two spellings of one name are two files in the directory: a file system that tells
@@ -102,6 +114,16 @@ bool being_read(const struct stat& file) {
     // Size and time as they are now: a source that grows changes both for either view of it.
     if (S_ISREG(now.st_mode) && S_ISREG(file.st_mode) && now.st_size == file.st_size &&
         now.st_mtim.tv_sec == file.st_mtim.tv_sec && now.st_mtim.tv_nsec == file.st_mtim.tv_nsec)
+      return true;
+  }
+  return false;
+}
+
+bool read_spelt_otherwise(const struct stat& file, int fd) {
+  for (const open_file& f : open_files) {
+    struct stat now {};
+    if (f.way == direction::reading && f.handle.open() && fstat(f.handle.fd, &now) == 0 &&
+        one_file_spelt_otherwise(now, f.handle.fd, file, fd))
       return true;
   }
   return false;

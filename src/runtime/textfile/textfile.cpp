@@ -102,14 +102,15 @@ int held_directory_of(const std::string& spelling, std::string& last_part, error
 }
 
 // Whether the existing page just opened in the directory open as `directory` is a file open
-// for reading, by its inode or by its name (file_table); one that is so by name is told by the
-// name it was opened by, the one its directory spells.
+// for reading, by its inode, by its name or by its path (file_table); one that is so by name
+// is told by the name it was opened by, the one its directory spells.
 bool is_being_read(const page_files::opened_page& page, int directory, errors::position at) {
   if (file_table::being_read(page.status)) return true;
-  const open_file* source = file_table::read_as_page(directory, page_files::last_name.on_disk, at);
-  if (source == nullptr) return false;
-  page_files::last_name.on_disk = source->name;
-  return true;
+  if (const open_file* source = file_table::read_as_page(directory, page_files::last_name.on_disk, at)) {
+    page_files::last_name.on_disk = source->name;
+    return true;
+  }
+  return file_table::read_spelt_otherwise(page.status, page.handle.fd);
 }
 
 // Whether the bytes taken so far end with a line end: CR, CR LF, or with the Unix-text rule an

@@ -1,11 +1,13 @@
 #include "runtime/textfile/file_table.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "runtime/textfile/file_test_support.hpp"
+#include "runtime/textfile/handles.hpp"
 
 // The file table: file numbers, the direction each is open in, closing.
 
@@ -87,8 +89,11 @@ struct seen_case {
 
 // The same file through a second mount (a FUSE bind, two NFS mounts of one export) shows
 // another device number but its own inode number, size and time: a page seen so is the source.
+// Off FUSE, another inode number on the same device is another file, whatever its path.
 TEST_F(file_table_test, a_page_with_the_sources_inode_size_and_time_on_another_device_is_the_source) {
   put("SOURCE.TXT", "text\r\n");
+  put("source.txt", "text\r\n");
+  const handles::descriptor in_other_letters{::open("source.txt", O_RDONLY)};
   ASSERT_EQ(open_as(way::reading, source, "SOURCE.TXT"), 0);
   struct stat source_seen {};
   ASSERT_EQ(stat("SOURCE.TXT", &source_seen), 0);
@@ -109,6 +114,10 @@ TEST_F(file_table_test, a_page_with_the_sources_inode_size_and_time_on_another_d
     c.seen_as(page_seen);
     EXPECT_EQ(file_table::being_read(page_seen), c.is_the_source);
   }
+  struct stat other_file {};
+  ASSERT_EQ(fstat(in_other_letters.fd, &other_file), 0);
+  other_file.st_mtim = source_seen.st_mtim;
+  EXPECT_FALSE(file_table::read_spelt_otherwise(other_file, in_other_letters.fd));
 }
 
 struct spelling_case {
