@@ -18,9 +18,11 @@ std::string host_spelling(std::string_view typed);
 std::string capitals(std::string_view spelling);
 
 // Whether two names, neither empty, differ at most in the case of their letters: a-z, and
-// where a UTF-8 locale loads, every letter Unicode gives a capital of one character, much as
-// the table of capitals an exFAT file system keeps does (U+00E9 for U+00C9, U+0436 for
-// U+0416; that table folds a few fewer, not U+017F to S). A byte outside any valid UTF-8
+// where a UTF-8 locale loads, every letter Unicode gives a capital of one character, as the
+// table of capitals an exFAT file system keeps does for most (U+00E9 for U+00C9, U+0436 for
+// U+0416). The C library folds some hundreds more: dotless i to I, long s to S, Georgian,
+// and letters beyond U+FFFF, where exFAT folds none; so two names it takes for one may be two
+// files there, and the callers check more than the name. A byte outside any valid UTF-8
 // sequence matches only itself.
 bool same_but_case(std::string_view one, std::string_view other);
 
