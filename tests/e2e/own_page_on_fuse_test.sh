@@ -183,6 +183,31 @@ bindfs_stale_view() {
   unmount_all
 }
 
+# Over a file system that tells case apart, PAGE2.TXT beside a source page2.txt of its size
+# and time is a file of its own: it is written, and the source keeps its bytes.
+bindfs_spellings_apart() {
+  echo "-- bindfs: PAGE2.TXT beside a source page2.txt of its size and time is written"
+  if ! command -v bindfs >/dev/null; then
+    not_tried+=("bindfs is not installed")
+    return
+  fi
+  local real=$base/apart view=$base/apart-view
+  mkdir -p "$real" "$view"
+  cp "$base/source.txt" "$real/page2.txt"
+  cp "$base/source.txt" "$real/PAGE2.TXT"
+  touch -r "$real/page2.txt" "$real/PAGE2.TXT"
+  if ! bindfs "$real" "$view" 2>/dev/null; then
+    not_tried+=("bindfs cannot mount here")
+    return
+  fi
+  mounted+=("$view")
+  status_of "$prog" -q -l 100 -d "$view" "$view/page2.txt" 2>"$dir/run.err"
+  [[ $status == 0 ]] || fail "status $status, expected 0 (stderr: $(cat "$dir/run.err"))"
+  cmp -s "$real/page2.txt" "$base/source.txt" || fail "the source was changed: $(head -c 80 "$real/page2.txt")"
+  grep -q "con't from page 1" "$real/PAGE2.TXT" || fail "PAGE2.TXT is not page 2: $(head -c 80 "$real/PAGE2.TXT")"
+  unmount_all
+}
+
 not_tried=()
 exfat_daemon=""
 if ! command -v mkfs.exfat >/dev/null || ! command -v mount.exfat-fuse >/dev/null; then
@@ -207,6 +232,7 @@ EOF_ROWS
 fi
 echo "-- bindfs: a replaced page seen through a view is the source"
 bindfs_stale_view
+bindfs_spellings_apart
 
 ((${#not_tried[@]} == 0)) || skip "the others passed; not tried here: ${not_tried[*]}"
 echo PASS

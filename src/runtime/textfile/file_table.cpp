@@ -7,6 +7,7 @@
 
 #include <climits>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <list>
@@ -16,6 +17,7 @@
 
 #include "runtime/common/error_numbers.hpp"
 #include "runtime/textfile/file_errors.hpp"
+#include "runtime/textfile/handles.hpp"
 #include "runtime/textfile/name_lookup.hpp"
 #include "runtime/textfile/name_spelling.hpp"
 
@@ -54,15 +56,42 @@ std::string path_of(int fd) {
   return path;
 }
 
+// Whether two paths, the same but for case, are told apart by a directory on the way: one that
+// lists both spellings of a part where they differ, as a file system that tells case apart
+// does. The directories are those of `page`.
+bool told_apart(const std::string& read, const std::string& page, errors::position at) {
+  std::size_t in_read = 0, in_page = 0;
+  while (in_read < read.size() && in_page < page.size()) {
+    const std::size_t read_end = std::min(read.find('/', in_read), read.size());
+    const std::size_t page_end = std::min(page.find('/', in_page), page.size());
+    const std::string_view read_part = std::string_view(read).substr(in_read, read_end - in_read);
+    const std::string_view page_part = std::string_view(page).substr(in_page, page_end - in_page);
+    if (read_part != page_part) {
+      const handles::descriptor parent{::open(page.substr(0, in_page).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+      if (parent.fd >= 0) {
+        if (const std::optional<bool> both = name_lookup::lists_both(parent.fd, read_part, page_part, at);
+            both && *both)
+          return true;
+      }
+    }
+    in_read = read_end + 1;
+    in_page = page_end + 1;
+  }
+  return false;
+}
+
 // Whether two plain files on one FUSE file system are one file spelt two ways: of the same
-// size and modification time, at paths that differ only in the case of their letters.
-bool one_file_spelt_otherwise(const struct stat& read, int read_fd, const struct stat& page, int page_fd) {
+// size and modification time, at paths that differ only in the case of their letters, which
+// no directory on the way tells apart.
+bool one_file_spelt_otherwise(const struct stat& read, int read_fd, const struct stat& page, int page_fd,
+                              errors::position at) {
   if (read.st_dev != page.st_dev || !S_ISREG(read.st_mode) || !S_ISREG(page.st_mode) || read.st_size != page.st_size ||
       read.st_mtim.tv_sec != page.st_mtim.tv_sec || read.st_mtim.tv_nsec != page.st_mtim.tv_nsec)
     return false;
   struct statfs holder {};
   if (fstatfs(page_fd, &holder) != 0 || holder.f_type != FUSE_SUPER_MAGIC) return false;
-  return name_spelling::same_but_case(path_of(read_fd), path_of(page_fd));
+  const std::string read_path = path_of(read_fd), page_path = path_of(page_fd);
+  return name_spelling::same_but_case(read_path, page_path) && !told_apart(read_path, page_path, at);
 }
 
 // Whether two spellings of one name are two files in the directory: a file system that tells
@@ -119,11 +148,11 @@ bool being_read(const struct stat& file) {
   return false;
 }
 
-bool read_spelt_otherwise(const struct stat& file, int fd) {
+bool read_spelt_otherwise(const struct stat& file, int fd, errors::position at) {
   for (const open_file& f : open_files) {
     struct stat now {};
     if (f.way == direction::reading && f.handle.open() && fstat(f.handle.fd, &now) == 0 &&
-        one_file_spelt_otherwise(now, f.handle.fd, file, fd))
+        one_file_spelt_otherwise(now, f.handle.fd, file, fd, at))
       return true;
   }
   return false;

@@ -56,11 +56,13 @@ bool being_read(const struct stat& file);
 
 // Whether a file open for reading is, on a FUSE file system, this plain file open as `fd`
 // spelt another way: of the same size and modification time, to the nanosecond, at a path that
-// the kernel holds as this one's but for the case of its letters (name_spelling::same_but_case).
-// A file system that finds a name in any case may number one file anew for each spelling of
-// its path, its directories' included (exfat-fuse: Notes/page2.txt and NOTES/PAGE2.TXT), and a
-// source on standard input or through a link has no name of its own to compare with the page's.
-bool read_spelt_otherwise(const struct stat& file, int fd);
+// the kernel holds as this one's but for the case of its letters (name_spelling::same_but_case),
+// where no directory on the way lists both spellings of a part. A file system that finds a
+// name in any case may number one file anew for each spelling of its path, its directories'
+// included (exfat-fuse: Notes/page2.txt and NOTES/PAGE2.TXT), and a source on standard input
+// or through a link has no name of its own to compare with the page's. A listing that fails
+// raises its error with `at`.
+bool read_spelt_otherwise(const struct stat& file, int fd, errors::position at);
 
 // The file open for reading that is, by its name, the existing page just opened as `page_name`
 // in the directory open as `directory`, or nullptr: the file's name is the page's in any case

@@ -110,7 +110,7 @@ bool is_being_read(const page_files::opened_page& page, int directory, errors::p
     page_files::last_name.on_disk = source->name;
     return true;
   }
-  return file_table::read_spelt_otherwise(page.status, page.handle.fd);
+  return file_table::read_spelt_otherwise(page.status, page.handle.fd, at);
 }
 
 // Whether the bytes taken so far end with a line end: CR, CR LF, or with the Unix-text rule an

@@ -117,7 +117,7 @@ TEST_F(file_table_test, a_page_with_the_sources_inode_size_and_time_on_another_d
   struct stat other_file {};
   ASSERT_EQ(fstat(in_other_letters.fd, &other_file), 0);
   other_file.st_mtim = source_seen.st_mtim;
-  EXPECT_FALSE(file_table::read_spelt_otherwise(other_file, in_other_letters.fd));
+  EXPECT_FALSE(file_table::read_spelt_otherwise(other_file, in_other_letters.fd, at));
 }
 
 struct spelling_case {
