@@ -136,24 +136,26 @@ exfat_unnamed_sources() {
   expect_source_kept Notes/page2.txt
 }
 
-# Pages of the same size written in the same second, in two directories, are two files: an
-# exFAT stick keeps times to the second, and a page of one split is the source of another.
+# Pages of the same size written in the same second, in two directories $1 and $2, are two
+# files: an exFAT stick keeps times to the second, and a page of one split is the source of
+# another. The stick keeps kapı and KAPI apart, though the C library gives ı the capital I.
 exfat_copies_apart() {
-  echo "-- exFAT: a page of a split in a/ is split in b/, beside pages of its size and time"
+  local one=$1 other=$2
+  echo "-- exFAT: a page of a split in $one/ is split in $other/, beside pages of its size and time"
   fresh_stick || return 0
   store_source notes.txt
-  mkdir "$stick/a" "$stick/b"
-  (cd "$stick/a" && "$prog" -q -l 100 ../notes.txt) || fail "the split in a/ failed"
-  (cd "$stick/b" && "$prog" -q -l 100 ../notes.txt) || fail "the split in b/ failed"
-  cp "$stick/a/PAGE2.TXT" "$base/page2.txt"
-  [[ $(stat -c %s.%Y "$stick/a/PAGE2.TXT") == "$(stat -c %s.%Y "$stick/b/PAGE2.TXT")" ]] ||
+  mkdir "$stick/$one" "$stick/$other"
+  (cd "$stick/$one" && "$prog" -q -l 100 ../notes.txt) || fail "the split in $one/ failed"
+  (cd "$stick/$other" && "$prog" -q -l 100 ../notes.txt) || fail "the split in $other/ failed"
+  cp "$stick/$one/PAGE2.TXT" "$base/page2.txt"
+  [[ $(stat -c %s.%Y "$stick/$one/PAGE2.TXT") == "$(stat -c %s.%Y "$stick/$other/PAGE2.TXT")" ]] ||
     not_tried+=("exFAT: the two splits' pages were not of one size and second")
-  cd "$stick/b"
-  status_of "$prog" -q -l 100 ../a/PAGE2.TXT 2>"$dir/run.err"
+  cd "$stick/$other"
+  status_of "$prog" -q -l 100 "../$one/PAGE2.TXT" 2>"$dir/run.err"
   cd "$base"
   [[ $status == 0 ]] || fail "status $status, expected 0 (stderr: $(cat "$dir/run.err"))"
   remount_exfat "$stick_image" "$stick"
-  cmp -s "$stick/a/PAGE2.TXT" "$base/page2.txt" || fail "a/PAGE2.TXT was changed"
+  cmp -s "$stick/$one/PAGE2.TXT" "$base/page2.txt" || fail "$one/PAGE2.TXT was changed"
   unmount_all
 }
 
@@ -228,7 +230,8 @@ exFAT: a source in Notes is page 3 in -d NOTES|Notes/page3.txt|Notes/page3.txt|N
 exFAT: a source named through NOTES is page 3 in -d Notes|Notes/page3.txt|NOTES/page3.txt|Notes/PAGE3.TXT|Notes|Notes/PAGE3.TXT|
 EOF_ROWS
   exfat_unnamed_sources
-  exfat_copies_apart
+  exfat_copies_apart a b
+  exfat_copies_apart kapı KAPI
 fi
 echo "-- bindfs: a replaced page seen through a view is the source"
 bindfs_stale_view
