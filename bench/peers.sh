@@ -3,9 +3,9 @@
 # rules allow (least_work_split --batched --look-up --left-over) and with its peers on the
 # same source: split -l 75, fold -w 72, an awk script that writes the very same pages, cat
 # into one file, and touch making the pages' files empty (what creating them costs alone);
-# and with itself under --utf8. Each round runs every command once, one right
-# after another, in an order that turns by one each round, so that what load the machine has
-# falls on all of them; the figures are medians over the rounds of each round's ratio. On the
+# and with itself under --utf8. Each round runs every command once, one right after another,
+# in an order that turns by one each round, so that what load the machine has falls on all of
+# them; the figures are medians over the rounds of each round's ratio. On the
 # benchmark's two sources that are not ASCII (bench/write_source) it pairs the run with
 # --utf8 alone, once as above and once with every line's columns counted (-w one byte short of
 # its lines, which their columns stay within).
@@ -16,8 +16,8 @@
 # once in WORK_DIR (default $TMPDIR/sheafwork-peers, never in the repository), and each run
 # writes its pages in an empty directory there, removed after it. PEERS_ROUNDS sets the rounds
 # (default 5); PEERS_SOURCES picks sources by name (default all: large medium small
-# short_lines one_line mixed japanese); PEERS_BEFORE names another
-# build of the program, timed in the same rounds on the sources it can split.
+# short_lines one_line mixed japanese); PEERS_BEFORE names another build of the program,
+# timed in the same rounds on the sources it can split.
 set -euo pipefail
 
 build=$(cd "${1:?usage: bench/peers.sh BUILD_DIR [WORK_DIR]}" && pwd)
